@@ -1,0 +1,56 @@
+#include "app/dialogue.h"
+
+#include "console/failure.h"
+#include "console/input_stream.h"
+#include "console/output_stream.h"
+
+namespace {
+
+constexpr std::int32_t CellWidth = 3;
+
+bool IsReadFailure(std::int32_t failure) {
+  return failure != 0 && failure != console::InvalidNumericInput;
+}
+
+}  // namespace
+
+void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
+  for (;;) {
+    console::WriteText("Zadej ");
+    console::WriteText(subject);
+    console::WriteText(": ");
+    console::EndStatement();
+
+    // The one unchecked statement: a failure here rejects the entry instead of stopping.
+    size = console::ReadIntegerToken();
+    console::SkipLine();
+    std::int32_t failure = console::TakeFailure();
+    if (failure == 0 && size >= 1 && size <= matrix::GridCapacity)
+      return;
+
+    // Asking again could never be answered, so the run stops here instead.
+    if (console::MetEndOfInput() || IsReadFailure(failure)) {
+      console::StopRun(IsReadFailure(failure) ? failure : console::ReadBeyondEndOfFile);
+    }
+    console::WriteText("Chyba - znova");
+    console::EndLine();
+  }
+}
+
+void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t columns,
+                std::string_view title) {
+  console::WriteText("Matice ");
+  console::WriteText(title);
+  console::EndLine();
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    for (std::int32_t c = 1; c <= columns; ++c) {
+      console::WriteField(matrix::Cell(grid, r, c), CellWidth);
+      console::WriteCharacter(',');
+      console::EndStatement();
+    }
+    console::EndLine();
+  }
+  // The pause: any line lets the run go on, and so does the end of input.
+  console::SkipLine();
+  console::CheckStatement();
+}

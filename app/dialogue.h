@@ -1,0 +1,19 @@
+// What the user sees of a run: the size prompt and the printouts.
+#ifndef TRANSPOSE_APP_DIALOGUE_H_
+#define TRANSPOSE_APP_DIALOGUE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "matrix/matrix_grid.h"
+
+// Asks for the size of the matrix, named by `subject`, until an entry in 1..GridCapacity is
+// accepted, and stores it in `size`. Stops the run when the input ends or fails before that.
+void ReadMatrixSize(std::int32_t& size, std::string_view subject);
+
+// Prints the heading and the leading rows x columns block of the grid, then waits for the
+// user to enter a line.
+void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t columns,
+                std::string_view title);
+
+#endif  // TRANSPOSE_APP_DIALOGUE_H_

@@ -1,0 +1,123 @@
+#include "console/input_stream.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/failure.h"
+#include "console/number_syntax.h"
+#include "platform/platform.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t BufferSize = 128;
+constexpr std::size_t MaxTokenLength = 32;
+
+// Stands in the buffer once the input has ended, so that it stays ended.
+constexpr char EndOfInputMark = 26;
+// What peeking returns at the end of input.
+constexpr int EndOfInput = -1;
+
+struct InputStream {
+  bool open;
+  bool met_end;  // a read has met the end of input, which is final
+  platform::Handle handle;
+  std::size_t position;
+  std::size_t fill;
+  char buffer[BufferSize];
+};
+
+InputStream Input;
+
+// Opens the stream on its first read, and again on each read after opening failed.
+bool Opened() {
+  if (Input.open)
+    return true;
+  platform::Handle handle = platform::StandardHandle(platform::StandardStream::Input);
+  if (handle == platform::NoHandle) {
+    SetFailure(InputNotOpen);
+    return false;
+  }
+  Input.open = true;
+  Input.handle = handle;
+  return true;
+}
+
+// Refills the empty buffer with one read. A failed read leaves its error pending and meets
+// the end of input this once; the next peek reads again.
+bool Refilled() {
+  if (!Opened())
+    return false;
+  platform::Transfer read = platform::ReadSome(Input.handle, Input.buffer, BufferSize);
+  if (read.error != 0) {
+    SetFailure(read.error);
+    return false;
+  }
+  Input.position = 0;
+  Input.fill = read.bytes;
+  if (read.bytes == 0) {
+    Input.buffer[0] = EndOfInputMark;
+    Input.fill = 1;
+  }
+  return true;
+}
+
+// The next character's code (0..255) without consuming it, or EndOfInput.
+int Peek() {
+  if (Input.position == Input.fill && !Refilled())
+    return EndOfInput;
+  unsigned char byte = static_cast<unsigned char>(Input.buffer[Input.position]);
+  if (byte != EndOfInputMark)
+    return byte;
+  Input.met_end = true;
+  return EndOfInput;
+}
+
+void Consume() {
+  ++Input.position;
+}
+
+// Blanks, tabs, line ends and the other control characters separate tokens.
+bool IsSeparator(int character) {
+  return character <= ' ';
+}
+
+}  // namespace
+
+std::int32_t ReadIntegerToken() {
+  int character;
+  while ((character = Peek()) != EndOfInput && IsSeparator(character))
+    Consume();
+  if (character == EndOfInput)
+    return 0;
+
+  char token[MaxTokenLength];
+  std::size_t length = 0;
+  while (length < MaxTokenLength && (character = Peek()) != EndOfInput && !IsSeparator(character)) {
+    token[length++] = static_cast<char>(character);
+    Consume();
+  }
+  std::int32_t value;
+  if (!ParseInteger({token, length}, value)) {
+    SetFailure(InvalidNumericInput);
+    return 0;
+  }
+  return value;
+}
+
+void SkipLine() {
+  // A carriage return ends a line only together with the line feed or the end of input that
+  // follows it, so reading up to the line feed is all there is to it.
+  for (int character; (character = Peek()) != EndOfInput;) {
+    Consume();
+    if (character == '\n')
+      return;
+  }
+}
+
+bool MetEndOfInput() {
+  return Input.met_end;
+}
+
+}  // namespace console

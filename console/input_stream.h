@@ -1,0 +1,24 @@
+// The input stream on standard input: integer tokens and whole lines, read through a 128-byte
+// buffer. The end of input is final: a read of zero bytes or a byte 26 (Ctrl+Z) ends it, and
+// every read after that meets it again.
+#ifndef TRANSPOSE_CONSOLE_INPUT_STREAM_H_
+#define TRANSPOSE_CONSOLE_INPUT_STREAM_H_
+
+#include <cstdint>
+
+namespace console {
+
+// Skips blanks and control characters across lines, then converts the next token of up to
+// 32 characters. At the end of input the result is 0 with no failure of its own; a token
+// that is not a number leaves InvalidNumericInput pending and gives 0.
+std::int32_t ReadIntegerToken();
+
+// Discards input through the next line feed, or up to the end of input.
+void SkipLine();
+
+// Whether a read has met the end of input, so that no further entry can come.
+bool MetEndOfInput();
+
+}  // namespace console
+
+#endif  // TRANSPOSE_CONSOLE_INPUT_STREAM_H_

@@ -1,0 +1,39 @@
+// The output stream on standard output. Writes collect in a 128-byte buffer that goes to the
+// system when it is full, when a statement ends on a console, and when the stream closes.
+#ifndef TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
+#define TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace console {
+
+void WriteText(std::string_view text);
+
+// The value in decimal, right-aligned in a field of `width` characters.
+void WriteField(std::int32_t value, std::int32_t width);
+
+void WriteCharacter(char character);
+
+// Writes a line end (carriage return, line feed), then ends the statement.
+void EndLine();
+
+// Ends a write statement: on a console the buffered bytes go out now; then the check.
+void EndStatement();
+
+// Ends the run's console traffic: writes out what is still buffered, then the check.
+void CloseStreams();
+
+// Writes out what is buffered; false when that failed, and the failure is left pending.
+bool WriteOutBuffered();
+
+// Hands all of `data` to the system, however many writes it takes; the error code of the
+// write that failed, or 0.
+std::int32_t WriteAll(platform::Handle handle, const char* data, std::size_t size);
+
+}  // namespace console
+
+#endif  // TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_

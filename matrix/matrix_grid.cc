@@ -1,0 +1,40 @@
+#include "matrix/matrix_grid.h"
+
+#include "matrix/number_generator.h"
+
+namespace matrix {
+
+namespace {
+
+constexpr std::uint32_t DrawRange = 50;
+
+}  // namespace
+
+void FillRandom(MatrixGrid& grid, std::int32_t rows, std::int32_t columns) {
+  SeedFromClock();
+  FillFromGenerator(grid, rows, columns);
+}
+
+void FillFromGenerator(MatrixGrid& grid, std::int32_t rows, std::int32_t columns) {
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    for (std::int32_t c = 1; c <= columns; ++c) {
+      Cell(grid, r, c) = static_cast<std::int32_t>(DrawBelow(DrawRange)) + 1;
+    }
+  }
+}
+
+void ExchangeCells(std::int32_t& a, std::int32_t& b) {
+  std::int32_t former_a = a;
+  a = b;
+  b = former_a;
+}
+
+void TransposeInPlace(MatrixGrid& grid, std::int32_t n) {
+  for (std::int32_t i = 1; i < n; ++i) {
+    for (std::int32_t j = i + 1; j <= n; ++j) {
+      ExchangeCells(Cell(grid, i, j), Cell(grid, j, i));
+    }
+  }
+}
+
+}  // namespace matrix

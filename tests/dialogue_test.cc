@@ -1,0 +1,157 @@
+// The dialogue as a user meets it, through the built program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/printout.h"
+#include "tests/run_program.h"
+
+namespace testing_support {
+namespace {
+
+std::string Repeat(std::string_view text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i)
+    result += text;
+  return result;
+}
+
+TEST(DialogueTest, CompleteRunWithAllInputAtOnce) {
+  Outcome outcome = RunToEnd({.input = "3\n\n\n"});
+  ExpectCompleteRun(outcome, Prompt, 3);
+}
+
+TEST(DialogueTest, RejectedEntriesAskAgain) {
+  const std::string entries[] = {"0",   "-5",  "101",        "1000",       "abc",
+                                 "5x",  "5.0", "-",          "$",          "12abc",
+                                 "+-5", "0x",  "2147483648", "$100000000", "\xe9"};
+  for (const std::string& entry : entries) {
+    SCOPED_TRACE(entry);
+    Outcome outcome = RunToEnd({.input = entry + "\n2\n\n\n"});
+    ExpectCompleteRun(outcome, std::string(Prompt) + std::string(Rejection) + std::string(Prompt),
+                      2);
+  }
+}
+
+TEST(DialogueTest, AcceptedNumberForms) {
+  struct Case {
+    std::string entry;
+    int size;
+  };
+  const Case cases[] = {
+      {"1", 1},
+      {"100", 100},
+      {"+7", 7},
+      {"007", 7},
+      {"$A", 10},
+      {"0x0a", 10},
+      {"X1F", 31},
+      {"-$FFFFFFFE", 2},
+      // Only the first 32 characters form the token; the rest of the line is discarded.
+      {std::string(31, '0') + "5123", 5},
+      // Only the first token counts; the rest of its line is discarded.
+      {"12 34", 12},
+      {"4\r", 4},
+      // Control characters end a token as blanks do.
+      {"3\x01z", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ExpectCompleteRun(RunToEnd({.input = c.entry + "\n\n\n"}), Prompt, c.size);
+  }
+}
+
+TEST(DialogueTest, BlanksAndEmptyLinesBeforeTheEntryAreSkippedSilently) {
+  ExpectCompleteRun(RunToEnd({.input = "\n\r\n  \t\n\v\f  2\n\n\n"}), Prompt, 2);
+}
+
+TEST(DialogueTest, EveryRejectionIsFollowedByANewPrompt) {
+  Outcome outcome = RunToEnd({.input = "0\n\n \nabc def\n101\n1\nx\ny\n"});
+  std::string dialogue =
+      std::string(Prompt) + Repeat(std::string(Rejection) + std::string(Prompt), 3);
+  ExpectCompleteRun(outcome, dialogue, 1);
+}
+
+TEST(DialogueTest, PausesGoOnWithAnyLineOrAtTheEndOfInput) {
+  const std::string rests[] = {"", "\n", "anything\r\n12 x\n", "\x1a", "\n\x1a whatever\n"};
+  for (const std::string& rest : rests) {
+    SCOPED_TRACE(rest);
+    ExpectCompleteRun(RunToEnd({.input = "2\n" + rest}), Prompt, 2);
+  }
+  // The end of input right after the number, without a line end.
+  ExpectCompleteRun(RunToEnd({.input = "2"}), Prompt, 2);
+  ExpectCompleteRun(RunToEnd({.input = "5\x1a\n\n"}), Prompt, 5);
+}
+
+TEST(DialogueTest, LargestMatrixFromAndToRegularFiles) {
+  Outcome outcome = RunToEnd({.input = "100\n\n\n", .source = Source::File, .sink = Sink::File});
+  ExpectCompleteRun(outcome, Prompt, 100);
+  EXPECT_EQ(outcome.output.size(), 80462u);
+}
+
+TEST(DialogueTest, ConsoleDeviceThatDiscardsOutput) {
+  Outcome outcome = RunToEnd({.input = "100\n\n\n", .sink = Sink::DevNull});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.error, "");
+}
+
+TEST(DialogueTest, ArgumentsAreIgnored) {
+  ExpectCompleteRun(RunToEnd({.input = "2\n\n\n", .arguments = {"--help", "7"}}), Prompt, 2);
+}
+
+TEST(DialogueTest, TwoRunsFillDifferently) {
+  Grid first = ExpectCompleteRun(RunToEnd({.input = "10\n"}), Prompt, 10);
+  Grid second = ExpectCompleteRun(RunToEnd({.input = "10\n"}), Prompt, 10);
+  EXPECT_NE(first, second);
+}
+
+// Through pipes the program writes whole 128-byte blocks, and the pauses wait for lines.
+TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
+  Session session = Start(/*terminal=*/false);
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  EXPECT_EQ(TakeAvailable(session), "") << "the prompt stays buffered on a pipe";
+
+  // A second token on the size line is discarded, not taken for the pause's line.
+  Type(session, "10 34\n");
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  // The prompt and the first printout come to 451 bytes: three full blocks are out.
+  std::string shown = TakeAvailable(session);
+  EXPECT_EQ(shown.size(), 384u);
+
+  Type(session, "\n");
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  shown += TakeAvailable(session);
+  EXPECT_EQ(shown.size(), 896u) << "451 + 462 bytes written out to the last full block";
+
+  Type(session, "done\n");
+  ExpectCompleteRun(Finish(session, shown), Prompt, 10);
+}
+
+// On a terminal every statement reaches the screen at once.
+TEST(DialogueTest, TerminalShowsEachStatementBeforeWaiting) {
+  Session session = Start(/*terminal=*/true);
+  std::string shown = ReadUntil(session, Prompt);
+  EXPECT_EQ(shown, Prompt);
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+
+  Type(session, "0\n");
+  shown += ReadUntil(session, std::string(Rejection) + std::string(Prompt));
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+
+  Type(session, "3\n");
+  shown += ReadUntil(session, "Matice A\r\n");
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  shown += TakeAvailable(session);
+  std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
+  Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
+  EXPECT_EQ(shown, dialogue + Printout(FirstTitle, grid)) << "the whole printout, then the pause";
+
+  Type(session, "\n");
+  shown += ReadUntil(session, Printout(SecondTitle, Transposed(grid)));
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  Type(session, "\n");
+  ExpectCompleteRun(Finish(session, shown), dialogue, 3);
+}
+
+}  // namespace
+}  // namespace testing_support

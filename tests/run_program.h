@@ -1,0 +1,68 @@
+// Runs the built program as a user would: through pipes, files, a pseudo-terminal or
+// descriptors that fail, and reports what it wrote and how it ended.
+#ifndef TRANSPOSE_TESTS_RUN_PROGRAM_H_
+#define TRANSPOSE_TESTS_RUN_PROGRAM_H_
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+enum class Source { Pipe, File, DevNull, Directory, Closed };
+enum class Sink { Pipe, File, DevNull, DevFull, Closed, BrokenPipe };
+
+struct Launch {
+  std::string input;
+  Source source = Source::Pipe;
+  Sink sink = Sink::Pipe;
+  bool close_standard_error = false;
+  std::vector<std::string> arguments;
+  std::string program;  // the built program unless set
+};
+
+struct Outcome {
+  std::string output;  // standard output, where the sink can be read back
+  std::string error;
+  int exit_status = -1;  // -1 when the process was killed
+  int signal = 0;
+};
+
+// Runs the program to its end with all input given at once.
+Outcome RunToEnd(const Launch& launch);
+
+// A running program whose standard input and output are a pipe pair or one pseudo-terminal.
+struct Session {
+  pid_t pid = -1;
+  int input = -1;          // write end: what the user types
+  int output = -1;         // read end: what the program shows
+  int error = -1;          // standard error, a pipe
+  int pending_input = -1;  // where the typed but unread input can be counted
+};
+
+// Starts the program; on a terminal, one in raw mode, so that bytes pass unchanged.
+Session Start(bool terminal);
+
+void Type(Session& session, std::string_view text);
+
+// Everything the program has written so far that has not been read yet.
+std::string TakeAvailable(Session& session);
+
+// Reads until what was read contains `marker`; returns all that was read.
+std::string ReadUntil(Session& session, std::string_view marker);
+
+// Waits until the program sits in a read of standard input with nothing left to read: it is
+// waiting for the user. False if it ended instead.
+bool WaitUntilWaitingForInput(Session& session);
+
+// Ends the input, reads the rest of the output and waits for the exit.
+Outcome Finish(Session& session, std::string output_so_far);
+
+// A copy of the built program under another file name, in a fresh directory.
+std::string CopyOfProgram(const std::string& file_name);
+
+}  // namespace testing_support
+
+#endif  // TRANSPOSE_TESTS_RUN_PROGRAM_H_
