@@ -22,9 +22,10 @@ TEST(DialogueTest, CompleteRunWithAllInputAtOnce) {
 }
 
 TEST(DialogueTest, RejectedEntriesAskAgain) {
-  const std::string entries[] = {"0",   "-5",  "101",        "1000",       "abc",
-                                 "5x",  "5.0", "-",          "$",          "12abc",
-                                 "+-5", "0x",  "2147483648", "$100000000", "\xe9"};
+  const std::string entries[] = {"0", "-5", "101", "1000", "abc", "5x", "5.0", "-", "$", "12abc",
+                                 "+-5", "0x", "2147483648", "$100000000", "\xe9",
+                                 // A carriage return alone does not end the line.
+                                 "0\r5"};
   for (const std::string& entry : entries) {
     SCOPED_TRACE(entry);
     Outcome outcome = RunToEnd({.input = entry + "\n2\n\n\n"});
