@@ -12,3 +12,13 @@ run:
 # Builds everything and runs every test.
 test:
 	cmake --workflow --preset $(PRESET)
+
+# Windows: builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, build/windows-x64)
+# and runs the end-to-end tests on the 64-bit one under Wine (in build/wine).
+.PHONY: windows
+windows:
+	for preset in windows-x86 windows-x64 wine; do \
+	  cmake --preset $$preset -DCMAKE_COMPILE_WARNING_AS_ERROR=$(if $(CI),ON,OFF) && \
+	  cmake --build --preset $$preset || exit 1; \
+	done
+	ctest --preset wine

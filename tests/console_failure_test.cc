@@ -2,9 +2,12 @@
 // exit status 1, never a hang, a silent success or death by a signal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/printout.h"
 #include "tests/run_program.h"
@@ -12,20 +15,50 @@
 namespace testing_support {
 namespace {
 
+// The system's error codes for the failures these tests bring about: Linux's, or those
+// that Windows programs see under Wine.
+struct SystemErrors {
+  int reading_a_directory;
+  int device_full;
+  int pipe_without_reader;
+};
+constexpr SystemErrors Errors =
+    UnderWine ? SystemErrors{.reading_a_directory = 1,    // invalid function
+                             .device_full = 112,          // disk full
+                             .pipe_without_reader = 233}  // pipe not connected
+              : SystemErrors{.reading_a_directory = 21,   // EISDIR
+                             .device_full = 28,           // ENOSPC
+                             .pipe_without_reader = 32};  // EPIPE
+
+std::string IoError(int code) {
+  return "I/O error " + std::to_string(code) + "\\.";
+}
+
+// `text` as a regular expression that matches just that text.
+std::string Literally(const std::string& text) {
+  std::string pattern;
+  for (char character : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(character) != std::string_view::npos)
+      pattern += '\\';
+    pattern += character;
+  }
+  return pattern;
+}
+
 // The diagnostic's address, or "" when the text is not a diagnostic of `module` ending with
 // `message`.
 std::string DiagnosticAddress(const std::string& error, const std::string& module,
                               const std::string& message) {
   std::smatch match;
-  std::regex form("Exception EInOutError in module " + module + " at ([0-9A-F]{8})\\.\r\n" +
-                  message + "\r\n\r\n");
+  std::regex form("Exception EInOutError in module " + Literally(module) +
+                  " at ([0-9A-F]{8})\\.\r\n" + message + "\r\n\r\n");
   return std::regex_match(error, match, form) ? match[1].str() : "";
 }
 
 void ExpectStopped(const Outcome& outcome, const std::string& message) {
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.signal, 0);
-  EXPECT_NE(DiagnosticAddress(outcome.error, "transpose", message), "") << outcome.error;
+  EXPECT_NE(DiagnosticAddress(outcome.error, ProgramFileName(), message), "") << outcome.error;
 }
 
 TEST(ConsoleFailureTest, EndOfInputBeforeASizeStopsTheRun) {
@@ -56,17 +89,23 @@ TEST(ConsoleFailureTest, EndOfInputBeforeASizeStopsTheRun) {
 }
 
 TEST(ConsoleFailureTest, UnreadableInputStopsAtTheSizeRead) {
-  Outcome closed = RunToEnd({.source = Source::Closed});
-  EXPECT_EQ(closed.output, Prompt);
-  ExpectStopped(closed, "I/O error 104\\.");
-
   Outcome directory = RunToEnd({.source = Source::Directory});
   EXPECT_EQ(directory.output, Prompt);
-  ExpectStopped(directory, "I/O error 21\\.");  // EISDIR
+  ExpectStopped(directory, IoError(Errors.reading_a_directory));
 }
 
 TEST(ConsoleFailureTest, OutputThatCannotBeWritten) {
-  ExpectStopped(RunToEnd({.input = "2\n\n\n", .sink = Sink::DevFull}), "I/O error 28\\.");
+  ExpectStopped(RunToEnd({.input = "2\n\n\n", .sink = Sink::DevFull}), IoError(Errors.device_full));
+}
+
+TEST(ConsoleFailureTest, MissingStandardStreamsCannotBeOpened) {
+  if (UnderWine)
+    GTEST_SKIP() << "Wine gives a program a handle of its own for a closed descriptor, so the "
+                    "program never lacks a standard handle";
+  Outcome no_input = RunToEnd({.source = Source::Closed});
+  EXPECT_EQ(no_input.output, Prompt);
+  ExpectStopped(no_input, "I/O error 104\\.");
+
   ExpectStopped(RunToEnd({.input = "2\n\n\n", .sink = Sink::Closed}), "I/O error 105\\.");
 }
 
@@ -75,7 +114,8 @@ TEST(ConsoleFailureTest, PipeWithoutReaderIsReportedNotFatal) {
   // fails in the middle of its first printout.
   for (const char* input : {"2\n\n\n", "100\n\n\n"}) {
     SCOPED_TRACE(input);
-    ExpectStopped(RunToEnd({.input = input, .sink = Sink::BrokenPipe}), "I/O error 32\\.");
+    ExpectStopped(RunToEnd({.input = input, .sink = Sink::BrokenPipe}),
+                  IoError(Errors.pipe_without_reader));
   }
 }
 
@@ -86,32 +126,47 @@ TEST(ConsoleFailureTest, NothingIsWrittenWhenStandardErrorIsClosedToo) {
 }
 
 TEST(ConsoleFailureTest, DiagnosticNamesTheProgramFile) {
-  Outcome outcome = RunToEnd({.input = "", .program = CopyOfProgram("renamed-program")});
-  EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_NE(DiagnosticAddress(outcome.error, "renamed-program", "Read beyond end of file\\."), "")
-      << outcome.error;
+  struct Case {
+    std::string file_name;
+    std::string shown;
+  };
+  std::vector<Case> cases = {{"renamed-program", "renamed-program"}};
+  if (UnderWine) {
+    // Windows names files in UTF-16; the single-byte diagnostic shows a '?' for each
+    // character beyond ASCII, also for one that takes a surrogate pair.
+    cases.push_back({"p\u0159ejmenovan\u00fd.exe", "p?ejmenovan?.exe"});
+    cases.push_back({"a\U0001F600b.exe", "a?b.exe"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    Outcome outcome = RunToEnd({.input = "", .program = CopyOfProgram(c.file_name)});
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_NE(DiagnosticAddress(outcome.error, c.shown, "Read beyond end of file\\."), "")
+        << outcome.error;
+  }
 }
 
 // The address locates the failing statement in the program's image: the same statement gives
-// the same address in every run, wherever the image is loaded, and different statements give
-// different addresses.
+// the same address in every run, wherever the image is loaded, different statements give
+// different addresses, and each lies within the image.
 TEST(ConsoleFailureTest, DiagnosticAddressLocatesTheFailingStatement) {
   const Launch at_prompt = {.input = "2\n\n\n", .sink = Sink::DevFull};
   const Launch at_size_read = {.input = ""};
   const Launch at_close = {.input = "2\n\n\n", .sink = Sink::BrokenPipe};
   const Launch at_cell = {.input = "100\n\n\n", .sink = Sink::BrokenPipe};
-  const std::pair<const Launch*, const char*> sites[] = {
-      {&at_prompt, "I/O error 28\\."},
+  const std::pair<const Launch*, std::string> sites[] = {
+      {&at_prompt, IoError(Errors.device_full)},
       {&at_size_read, "Read beyond end of file\\."},
-      {&at_close, "I/O error 32\\."},
-      {&at_cell, "I/O error 32\\."},
+      {&at_close, IoError(Errors.pipe_without_reader)},
+      {&at_cell, IoError(Errors.pipe_without_reader)},
   };
   std::set<std::string> addresses;
   for (const auto& [launch, message] : sites) {
-    std::string first = DiagnosticAddress(RunToEnd(*launch).error, "transpose", message);
-    std::string second = DiagnosticAddress(RunToEnd(*launch).error, "transpose", message);
+    std::string first = DiagnosticAddress(RunToEnd(*launch).error, ProgramFileName(), message);
+    std::string second = DiagnosticAddress(RunToEnd(*launch).error, ProgramFileName(), message);
     EXPECT_NE(first, "") << message;
     EXPECT_EQ(first, second) << message;
+    EXPECT_LT(std::strtoull(first.c_str(), nullptr, 16), ProgramFileSize()) << message;
     addresses.insert(first);
   }
   EXPECT_EQ(addresses.size(), std::size(sites));

@@ -130,6 +130,9 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
 
 // On a terminal every statement reaches the screen at once.
 TEST(DialogueTest, TerminalShowsEachStatementBeforeWaiting) {
+  if (UnderWine)
+    GTEST_SKIP() << "on a terminal Wine runs the program in a console of its own, which redraws "
+                    "the screen with control sequences instead of passing the bytes through";
   Session session = Start(/*terminal=*/true);
   std::string shown = ReadUntil(session, Prompt);
   EXPECT_EQ(shown, Prompt);

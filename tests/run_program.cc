@@ -55,6 +55,12 @@ void PrepareParent() {
     if (fcntl(fd, F_GETFD) == -1)
       open("/dev/null", O_RDWR);
   }
+#ifdef TRANSPOSE_WINE
+  // The prefix that the test run has prepared and keeps running; Wine's own messages would
+  // mix with the program's diagnostics.
+  setenv("WINEPREFIX", TRANSPOSE_WINE_PREFIX, 1);
+  setenv("WINEDEBUG", "-all", 1);
+#endif
 }
 
 std::string TemporaryDirectory() {
@@ -98,11 +104,14 @@ void Place(int fd, int target) {
   // The program must protect itself from SIGPIPE; it does not inherit the parent's setting.
   signal(SIGPIPE, SIG_DFL);
   std::vector<char*> argv;
+#ifdef TRANSPOSE_WINE
+  argv.push_back(const_cast<char*>(TRANSPOSE_WINE));
+#endif
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  execv(argv[0], argv.data());
   _exit(127);
 }
 
@@ -148,6 +157,27 @@ bool Drain(int fd, std::string& text) {
 
 void MakeNonBlocking(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// The pipe or terminal that a descriptor refers to, as /proc names it.
+std::string DescriptorTarget(const std::string& link) {
+  char target[256];
+  ssize_t length = readlink(link.c_str(), target, sizeof target);
+  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "";
+}
+
+// Whether the process is blocked in a read of `input`. The read may go through any of its
+// descriptors of that pipe or terminal: Wine reads through a copy of descriptor 0.
+bool IsBlockedInReadOf(pid_t pid, const std::string& input) {
+  std::string process = "/proc/" + std::to_string(pid);
+  std::istringstream call(ReadFile(process + "/syscall"));
+  long number = -1;
+  std::string descriptor;
+  call >> number >> descriptor;
+  if (number != SYS_read || !descriptor.starts_with("0x"))
+    return false;
+  std::string fd = std::to_string(std::stol(descriptor.substr(2), nullptr, 16));
+  return DescriptorTarget(process + "/fd/" + fd) == input;
 }
 
 Outcome Reap(pid_t pid) {
@@ -343,13 +373,12 @@ std::string ReadUntil(Session& session, std::string_view marker) {
 
 bool WaitUntilWaitingForInput(Session& session) {
   time_t deadline = Now() + DeadlineSeconds;
-  std::string syscall_file = "/proc/" + std::to_string(session.pid) + "/syscall";
-  std::string reading_standard_input = std::to_string(SYS_read) + " 0x0 ";
+  std::string input = DescriptorTarget("/proc/self/fd/" + std::to_string(session.pending_input));
   while (Now() <= deadline) {
     // First all typed input consumed, then blocked in a read: that read is a new one.
     int unread = 0;
     ioctl(session.pending_input, FIONREAD, &unread);
-    if (unread == 0 && ReadFile(syscall_file).starts_with(reading_standard_input))
+    if (unread == 0 && IsBlockedInReadOf(session.pid, input))
       return true;
     siginfo_t ended{};
     waitid(P_PID, static_cast<id_t>(session.pid), &ended, WEXITED | WNOHANG | WNOWAIT);
@@ -393,6 +422,17 @@ Outcome Finish(Session& session, std::string output_so_far) {
   CloseIfOpen(session.input);
   CloseIfOpen(session.error);
   return outcome;
+}
+
+std::string ProgramFileName() {
+  std::string_view program = TRANSPOSE_PROGRAM;
+  return std::string(program.substr(program.rfind('/') + 1));
+}
+
+unsigned long long ProgramFileSize() {
+  struct stat status;
+  return stat(TRANSPOSE_PROGRAM, &status) == 0 ? static_cast<unsigned long long>(status.st_size)
+                                               : 0;
 }
 
 std::string CopyOfProgram(const std::string& file_name) {

@@ -11,6 +11,21 @@
 
 namespace testing_support {
 
+// Whether the program under test is the Windows build, run under Wine. Wine stands a
+// handle of its own in for a closed descriptor and its own console for a terminal, and the
+// program reports Windows error codes.
+#ifdef TRANSPOSE_WINE
+inline constexpr bool UnderWine = true;
+#else
+inline constexpr bool UnderWine = false;
+#endif
+
+// The program's file name without its directory, as its diagnostic names it.
+std::string ProgramFileName();
+
+// The size of the program's file, in bytes.
+unsigned long long ProgramFileSize();
+
 enum class Source { Pipe, File, DevNull, Directory, Closed };
 enum class Sink { Pipe, File, DevNull, DevFull, Closed, BrokenPipe };
 
