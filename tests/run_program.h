@@ -14,8 +14,16 @@ namespace testing_support {
 enum class Source { Pipe, File, DevNull, Directory, Closed };
 enum class Sink { Pipe, File, DevNull, DevFull, Closed, BrokenPipe };
 
+// A piece of input sent `times` over.
+struct InputPiece {
+  std::string text;
+  std::size_t times = 1;
+};
+
 struct Launch {
   std::string input;
+  // Sent after `input` as it is read, so that input of any length can go through a pipe.
+  std::vector<InputPiece> more_input;
   Source source = Source::Pipe;
   Sink sink = Sink::Pipe;
   bool close_standard_error = false;
@@ -28,6 +36,7 @@ struct Outcome {
   std::string error;
   int exit_status = -1;  // -1 when the process was killed
   int signal = 0;
+  long peak_memory_kib = 0;  // the largest resident set the program had
 };
 
 // Runs the program to its end with all input given at once.
