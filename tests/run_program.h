@@ -22,7 +22,7 @@ struct InputPiece {
 
 struct Launch {
   std::string input;
-  // Sent after `input` as it is read, so that input of any length can go through a pipe.
+  // Sent through the pipe after `input`, as the program reads it: input of any length.
   std::vector<InputPiece> more_input;
   Source source = Source::Pipe;
   Sink sink = Sink::Pipe;
