@@ -1,7 +1,7 @@
 # Shortcuts over the CMake presets. CI sets CI=true and so builds with warnings as errors.
 PRESET := $(if $(CI),ci,default)
 
-.PHONY: run test
+.PHONY: run test windows sanitize fuzz
 
 # Builds the program and starts it.
 run:
@@ -15,10 +15,20 @@ test:
 
 # Windows: builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, build/windows-x64)
 # and runs the end-to-end tests on the 64-bit one under Wine (in build/wine).
-.PHONY: windows
 windows:
 	for preset in windows-x86 windows-x64 wine; do \
 	  cmake --preset $$preset -DCMAKE_COMPILE_WARNING_AS_ERROR=$(if $(CI),ON,OFF) && \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 	ctest --preset wine
+
+# Builds everything with clang under AddressSanitizer and UBSan and runs every test on it.
+sanitize:
+	cmake --workflow --preset sanitize
+
+# Builds the fuzz targets and runs each for FUZZ_SECONDS from the committed seed corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run $(FUZZ_SECONDS)

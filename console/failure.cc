@@ -111,6 +111,7 @@ void CheckStatementAt(const void* statement) {
 void StopRunAt(std::int32_t failure, const void* statement) {
   WriteOutBuffered();
   WriteDiagnostic(failure, statement);
+  ReturnStreamsToUnopened();
   platform::ExitProcess(1);
 }
 

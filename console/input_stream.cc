@@ -16,8 +16,9 @@ constexpr std::size_t MaxTokenLength = 32;
 
 // Stands in the buffer once the input has ended, so that it stays ended.
 constexpr char EndOfInputMark = 26;
-// What peeking returns at the end of input.
+// What peeking returns at the end of input, and when a read failed.
 constexpr int EndOfInput = -1;
+constexpr int ReadFailed = -2;
 
 struct InputStream {
   bool open;
@@ -63,10 +64,11 @@ bool Refilled() {
   return true;
 }
 
-// The next character's code (0..255) without consuming it, or EndOfInput.
+// The next character's code (0..255) without consuming it, EndOfInput, or ReadFailed with the
+// read's failure pending.
 int Peek() {
   if (Input.position == Input.fill && !Refilled())
-    return EndOfInput;
+    return ReadFailed;
   unsigned char byte = static_cast<unsigned char>(Input.buffer[Input.position]);
   if (byte != EndOfInputMark)
     return byte;
@@ -87,17 +89,21 @@ bool IsSeparator(int character) {
 
 std::int32_t ReadIntegerToken() {
   int character;
-  while ((character = Peek()) != EndOfInput && IsSeparator(character))
+  while ((character = Peek()) >= 0 && IsSeparator(character))
     Consume();
-  if (character == EndOfInput)
+  if (character < 0)
     return 0;
 
   char token[MaxTokenLength];
   std::size_t length = 0;
-  while (length < MaxTokenLength && (character = Peek()) != EndOfInput && !IsSeparator(character)) {
+  while (length < MaxTokenLength && (character = Peek()) >= 0 && !IsSeparator(character)) {
     token[length++] = static_cast<char>(character);
     Consume();
   }
+  // A token that a failed read cut short is not what was entered; judging it would replace the
+  // read's failure with InvalidNumericInput and hide it.
+  if (character == ReadFailed)
+    return 0;
   std::int32_t value;
   if (!ParseInteger({token, length}, value)) {
     SetFailure(InvalidNumericInput);
@@ -109,7 +115,7 @@ std::int32_t ReadIntegerToken() {
 void SkipLine() {
   // A carriage return ends a line only together with the line feed or the end of input that
   // follows it, so reading up to the line feed is all there is to it.
-  for (int character; (character = Peek()) != EndOfInput;) {
+  for (int character; (character = Peek()) >= 0;) {
     Consume();
     if (character == '\n')
       return;
@@ -118,6 +124,10 @@ void SkipLine() {
 
 bool MetEndOfInput() {
   return Input.met_end;
+}
+
+void CloseInput() {
+  Input = InputStream{};
 }
 
 }  // namespace console

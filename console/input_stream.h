@@ -19,6 +19,10 @@ void SkipLine();
 // Whether a read has met the end of input, so that no further entry can come.
 bool MetEndOfInput();
 
+// Returns the stream to unopened: the next read opens it anew, with an empty buffer and no end
+// of input met. Bytes read but not yet taken are dropped.
+void CloseInput();
+
 }  // namespace console
 
 #endif  // TRANSPOSE_CONSOLE_INPUT_STREAM_H_

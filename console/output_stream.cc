@@ -4,6 +4,7 @@
 
 #include "console/failure.h"
 #include "console/field_layout.h"
+#include "console/input_stream.h"
 
 namespace console {
 
@@ -121,6 +122,13 @@ void WriteCharacter(char character) {
 [[gnu::noinline]] void CloseStreams() {
   WriteOutBuffered();
   CheckStatementAt(__builtin_return_address(0));
+  ReturnStreamsToUnopened();
+}
+
+void ReturnStreamsToUnopened() {
+  CloseInput();
+  Output = OutputStream{};
+  TakeFailure();
 }
 
 }  // namespace console

@@ -24,8 +24,13 @@ void EndLine();
 // Ends a write statement: on a console the buffered bytes go out now; then the check.
 void EndStatement();
 
-// Ends the run's console traffic: writes out what is still buffered, then the check.
+// Ends the run's console traffic: writes out what is still buffered, then the check; the
+// streams are unopened afterwards.
 void CloseStreams();
+
+// Returns both streams to unopened with no failure pending, as the end of a run leaves them:
+// the next use opens them anew. Whatever is still buffered is dropped, so write it out first.
+void ReturnStreamsToUnopened();
 
 // Writes out what is buffered; false when that failed, and the failure is left pending.
 bool WriteOutBuffered();

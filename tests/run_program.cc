@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -183,12 +184,13 @@ bool IsBlockedInReadOf(pid_t pid, const std::string& input) {
 Outcome Reap(pid_t pid) {
   Outcome outcome;
   int status = 0;
+  rusage usage{};
   time_t deadline = Now() + DeadlineSeconds;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (Now() > deadline) {
       ADD_FAILURE() << "the program did not end; killed";
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       break;
     }
     usleep(1000);
@@ -197,18 +199,50 @@ Outcome Reap(pid_t pid) {
     outcome.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status))
     outcome.signal = WTERMSIG(status);
+  outcome.peak_memory_kib = usage.ru_maxrss;
   return outcome;
 }
 
+// The input of a launch, handed out piece by piece as the program takes it.
+struct InputFeed {
+  std::vector<InputPiece> pieces;
+  std::size_t piece = 0, round = 0, offset = 0;
+
+  bool Done() const { return piece == pieces.size(); }
+  std::string_view Next() const { return std::string_view(pieces[piece].text).substr(offset); }
+  void Advance(std::size_t bytes) {
+    offset += bytes;
+    if (offset < pieces[piece].text.size())
+      return;
+    offset = 0;
+    if (++round >= pieces[piece].times) {
+      round = 0;
+      ++piece;
+    }
+    SkipEmpty();
+  }
+  void SkipEmpty() {
+    while (!Done() && (pieces[piece].text.empty() || pieces[piece].times == 0))
+      ++piece;
+  }
+};
+
+InputFeed FeedOf(const Launch& launch) {
+  InputFeed feed;
+  feed.pieces.push_back({launch.input});
+  feed.pieces.insert(feed.pieces.end(), launch.more_input.begin(), launch.more_input.end());
+  feed.SkipEmpty();
+  return feed;
+}
+
 // Feeds `input` to `to_program` while collecting both outputs, until both reach their end.
-void Exchange(pid_t pid, int to_program, const std::string& input, int from_program,
-              std::string& output, int from_errors, std::string& error) {
-  std::size_t written = 0;
+void Exchange(pid_t pid, int to_program, InputFeed input, int from_program, std::string& output,
+              int from_errors, std::string& error) {
   for (int fd : {to_program, from_program, from_errors}) {
     if (fd >= 0)
       MakeNonBlocking(fd);
   }
-  if (to_program >= 0 && input.empty())
+  if (to_program >= 0 && input.Done())
     CloseIfOpen(to_program);
   time_t deadline = Now() + DeadlineSeconds;
   while (to_program >= 0 || from_program >= 0 || from_errors >= 0) {
@@ -216,13 +250,12 @@ void Exchange(pid_t pid, int to_program, const std::string& input, int from_prog
     if (poll(fds, 3, 1000) < 0 && errno != EINTR)
       break;
     if (fds[0].revents != 0) {
-      ssize_t bytes = write(to_program, input.data() + written, input.size() - written);
+      std::string_view next = input.Next();
+      ssize_t bytes = write(to_program, next.data(), next.size());
       if (bytes > 0)
-        written += static_cast<std::size_t>(bytes);
-      if (bytes < 0 && errno != EAGAIN)
-        written = input.size();  // the program stopped reading
-      if (written == input.size())
-        CloseIfOpen(to_program);
+        input.Advance(static_cast<std::size_t>(bytes));
+      if ((bytes < 0 && errno != EAGAIN) || input.Done())
+        CloseIfOpen(to_program);  // all sent, or the program stopped reading
     }
     if (fds[1].revents != 0 && !Drain(from_program, output))
       CloseIfOpen(from_program);
@@ -301,7 +334,7 @@ Outcome RunToEnd(const Launch& launch) {
   CloseIfOpen(errors.write);
 
   std::string output, error;
-  Exchange(pid, to_program, launch.input, from_program, output, errors.read, error);
+  Exchange(pid, to_program, FeedOf(launch), from_program, output, errors.read, error);
   Outcome outcome = Reap(pid);
   outcome.output = launch.sink == Sink::File ? ReadFile(directory + "/output") : output;
   outcome.error = error;

@@ -29,8 +29,16 @@ unsigned long long ProgramFileSize();
 enum class Source { Pipe, File, DevNull, Directory, Closed };
 enum class Sink { Pipe, File, DevNull, DevFull, Closed, BrokenPipe };
 
+// A piece of input sent `times` over.
+struct InputPiece {
+  std::string text;
+  std::size_t times = 1;
+};
+
 struct Launch {
   std::string input;
+  // Sent through the pipe after `input`, as the program reads it: input of any length.
+  std::vector<InputPiece> more_input;
   Source source = Source::Pipe;
   Sink sink = Sink::Pipe;
   bool close_standard_error = false;
@@ -43,6 +51,7 @@ struct Outcome {
   std::string error;
   int exit_status = -1;  // -1 when the process was killed
   int signal = 0;
+  long peak_memory_kib = 0;  // the largest resident set the program had
 };
 
 // Runs the program to its end with all input given at once.

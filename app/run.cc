@@ -1,0 +1,26 @@
+#include "app/run.h"
+
+#include <cstdint>
+
+#include "app/dialogue.h"
+#include "console/output_stream.h"
+#include "matrix/matrix_grid.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Static storage for the whole run; the grid starts all zero.
+std::int32_t Size = 0;
+matrix::MatrixGrid Grid;
+
+}  // namespace
+
+void Run() {
+  platform::PrepareProcess();
+  ReadMatrixSize(Size, "rozmer matice");
+  matrix::FillRandom(Grid, Size, Size);
+  ListMatrix(Grid, Size, Size, "A");
+  matrix::TransposeInPlace(Grid, Size);
+  ListMatrix(Grid, Size, Size, "Transponovana matice A");
+  console::CloseStreams();
+}

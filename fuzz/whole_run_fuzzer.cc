@@ -1,0 +1,164 @@
+// Fuzz target: whole runs of the program on the stand-in platform. The first two bytes choose
+// the console: byte 0 bit 0 makes standard output a character device and bits 1-7 give the
+// most bytes a read delivers, less one; byte 1, when not 0, is the read or write that fails.
+// The rest is standard input.
+//
+// Every run must end: a complete run (exit status 0 and exactly the output that a model of the
+// dialogue and of the fill expects), the diagnostic "Read beyond end of file." with exit status
+// 1 when the input ends before a size was accepted, or, when a call was made to fail, the
+// diagnostic with its error number, exit status 1, and nothing on standard output after it (when
+// the run was stopping at the end of input anyway, a failure of its last write-out leaves the
+// diagnostic of that stop).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/number_model.h"
+#include "tests/stand_in_platform.h"
+
+namespace {
+
+constexpr std::string_view Prompt = "Zadej rozmer matice: ";
+constexpr std::string_view Rejection = "Chyba - znova\r\n";
+constexpr std::uint64_t Counter = 0x9E3779B97F4A7C15;
+constexpr std::size_t BufferSize = 128;
+
+[[noreturn]] void Fail(const char* what, const stand_in::Outcome& outcome) {
+  std::fprintf(stderr, "%s\nexit status %d\n--- standard output:\n%s\n--- standard error:\n%s\n",
+               what, outcome.exit_status, outcome.output.c_str(), outcome.error.c_str());
+  std::abort();
+}
+
+bool IsSeparator(char character) {
+  return static_cast<unsigned char>(character) <= ' ';
+}
+
+// The dialogue up to the accepted size: the prompts and rejections written, and the size, or
+// 0 when the input ends first.
+struct Dialogue {
+  std::string output;
+  int size;
+};
+
+Dialogue ModelDialogue(std::string_view input) {
+  input = input.substr(0, input.find('\x1a'));  // a byte 26 ends the input for good
+  Dialogue dialogue{std::string(Prompt), 0};
+  std::size_t at = 0;
+  for (;;) {
+    while (at < input.size() && IsSeparator(input[at]))
+      ++at;
+    std::size_t start = at;
+    while (at < input.size() && at - start < 32 && !IsSeparator(input[at]))
+      ++at;
+    fuzz_model::Number entry = fuzz_model::ModelNumber(input.substr(start, at - start));
+    std::size_t line_end = input.find('\n', at);
+    if (entry.valid && entry.value >= 1 && entry.value <= 100) {
+      dialogue.size = entry.value;
+      return dialogue;
+    }
+    if (line_end == std::string_view::npos)
+      return dialogue;  // no further entry can come
+    at = line_end + 1;
+    dialogue.output += Rejection;
+    dialogue.output += Prompt;
+  }
+}
+
+// The two printouts of an n x n matrix filled from the generator seeded with the counter.
+std::string ModelPrintouts(int n) {
+  int cells[100][100];
+  std::uint32_t seed = static_cast<std::uint32_t>(Counter);
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c < n; ++c) {
+      seed = seed * 134775813u + 1u;
+      cells[r][c] = static_cast<int>((std::uint64_t{seed} * 50u) >> 32) + 1;
+    }
+  }
+  std::string text;
+  for (bool transposed : {false, true}) {
+    text += transposed ? "Matice Transponovana matice A\r\n" : "Matice A\r\n";
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c) {
+        char cell[8];
+        std::snprintf(cell, sizeof cell, "%3d,", transposed ? cells[c][r] : cells[r][c]);
+        text += cell;
+      }
+      text += "\r\n";
+    }
+  }
+  return text;
+}
+
+bool IsDiagnostic(std::string_view error, std::string_view message) {
+  constexpr std::string_view Head = "Exception EInOutError in module transpose at ";
+  if (!error.starts_with(Head))
+    return false;
+  error.remove_prefix(Head.size());
+  if (error.size() < 8 ||
+      error.substr(0, 8).find_first_not_of("0123456789ABCDEF") != std::string_view::npos)
+    return false;
+  error.remove_prefix(8);
+  return error == ".\r\n" + std::string(message) + "\r\n\r\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2)
+    return 0;
+  stand_in::RunSetup setup;
+  setup.console_output = (data[0] & 1) != 0;
+  setup.read_size = static_cast<std::size_t>(data[0] >> 1) + 1;
+  setup.failing_call = data[1];
+  setup.error = 1000 + data[1];
+  setup.counter = Counter;
+  setup.input = std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  stand_in::Outcome outcome = stand_in::RunProgram(setup);
+  Dialogue dialogue = ModelDialogue(setup.input);
+  std::string expected =
+      dialogue.output + (dialogue.size > 0 ? ModelPrintouts(dialogue.size) : std::string());
+
+  // What standard output was handed up to and including the failed call, if any.
+  std::string handed;
+  bool failed = false, diagnosed = false;
+  for (const stand_in::Call& call : outcome.calls) {
+    diagnosed = diagnosed || call.stream == stand_in::Stream::Error;
+    if (diagnosed && call.stream == stand_in::Stream::Output)
+      Fail("standard output written after the diagnostic", outcome);
+    if (!failed && call.stream == stand_in::Stream::Output)
+      handed += call.bytes;
+    failed = failed || call.failed;
+  }
+  if (failed) {
+    // When the run was stopping at the end of input anyway and only the write-out before the
+    // diagnostic failed, the diagnostic names what stopped the run. That write-out is the last
+    // call of the stop; in a run to a pipe it is the only write of less than a full buffer.
+    stand_in::RunSetup fault_free = setup;
+    fault_free.failing_call = 0;
+    stand_in::Outcome stopping = stand_in::RunProgram(fault_free);
+    auto last = std::find_if(
+        stopping.calls.rbegin(), stopping.calls.rend(),
+        [](const stand_in::Call& call) { return call.stream != stand_in::Stream::Error; });
+    bool failed_stop = stopping.exit_status == 1 && setup.failing_call == stopping.counted_calls &&
+                       !setup.console_output && last->stream == stand_in::Stream::Output &&
+                       last->bytes.size() < BufferSize;
+    std::string message =
+        failed_stop ? "Read beyond end of file." : "I/O error " + std::to_string(setup.error) + ".";
+    if (outcome.exit_status != 1 || !IsDiagnostic(outcome.error, message))
+      Fail("a failed call did not stop the run with its number", outcome);
+    if (!expected.starts_with(handed))
+      Fail(("output before the failure differs from the model's:\n" + expected).c_str(), outcome);
+    return 0;
+  }
+  if (outcome.output != expected)
+    Fail(("output differs from the model's:\n" + expected).c_str(), outcome);
+  if (dialogue.size > 0
+          ? outcome.exit_status != 0 || !outcome.error.empty()
+          : outcome.exit_status != 1 || !IsDiagnostic(outcome.error, "Read beyond end of file."))
+    Fail("the run ended otherwise than the model expects", outcome);
+  return 0;
+}

@@ -1,0 +1,176 @@
+// Every read and every write of a run made to fail in turn, on the stand-in platform: each
+// failure stops the run with the diagnostic that carries its error number and exit status 1,
+// after everything the program had buffered was handed to the system, and with nothing written
+// to standard output after the diagnostic.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/printout.h"
+#include "tests/stand_in_platform.h"
+
+namespace {
+
+using stand_in::Call;
+using stand_in::Outcome;
+using stand_in::RunProgram;
+using stand_in::RunSetup;
+using stand_in::Stream;
+
+// The longest text the program writes in one piece; when a write-out fails, at most the rest of
+// such a text is dropped with it.
+constexpr std::size_t LongestText = testing_support::SecondTitle.size();
+
+// What a fault-free run shows: its output, where its statements end in it, and how much of it
+// had been handed to the system before each read. Taken on a console, where every statement is
+// written out at its end.
+struct Reference {
+  std::string output;
+  std::vector<std::size_t> statement_ends;
+  std::vector<std::size_t> output_before_read;
+};
+
+Reference ReferenceRun(RunSetup setup) {
+  setup.console_output = true;
+  setup.write_size = 0;
+  setup.failing_call = 0;
+  Outcome outcome = RunProgram(setup);
+  EXPECT_EQ(outcome.exit_status, 0);
+  Reference reference;
+  for (const Call& call : outcome.calls) {
+    if (call.stream == Stream::Output) {
+      reference.output += call.bytes;
+      reference.statement_ends.push_back(reference.output.size());
+    } else if (call.stream == Stream::Input) {
+      reference.output_before_read.push_back(reference.output.size());
+    }
+  }
+  return reference;
+}
+
+void ExpectDiagnostic(const std::string& error, std::int32_t failure) {
+  std::regex form("Exception EInOutError in module transpose at [0-9A-F]{8}\\.\r\nI/O error " +
+                  std::to_string(failure) + "\\.\r\n\r\n");
+  EXPECT_TRUE(std::regex_match(error, form)) << error;
+}
+
+// Checks a run whose failing call was a write: everything up to the failed write was handed on
+// in order; after it, only what the failed write-out dropped is missing, and the rest of that
+// statement was handed on before the run stopped.
+void ExpectStoppedAfterWrite(const std::string& handed, std::size_t through_failed,
+                             const Reference& reference) {
+  auto end = std::lower_bound(reference.statement_ends.begin(), reference.statement_ends.end(),
+                              through_failed);
+  ASSERT_NE(end, reference.statement_ends.end());
+  std::size_t statement_end = *end;
+  std::size_t after_failed = handed.size() - through_failed;
+  ASSERT_LE(through_failed + after_failed, statement_end) << "written past the failing statement";
+  std::size_t dropped = statement_end - through_failed - after_failed;
+  EXPECT_LT(dropped, LongestText);
+  EXPECT_EQ(handed.substr(0, through_failed), reference.output.substr(0, through_failed));
+  EXPECT_EQ(handed.substr(through_failed),
+            reference.output.substr(statement_end - after_failed, after_failed));
+}
+
+// Runs `setup` once for each of its reads and writes, with that call failing; returns how many
+// faults were injected.
+std::size_t InjectEveryFault(RunSetup setup) {
+  Reference reference = ReferenceRun(setup);
+  setup.failing_call = 0;
+  std::size_t calls = RunProgram(setup).counted_calls;
+  for (std::size_t k = 1; k <= calls; ++k) {
+    SCOPED_TRACE("failing call " + std::to_string(k) + " of " + std::to_string(calls));
+    setup.failing_call = k;
+    setup.error = static_cast<std::int32_t>(1000 + k);
+    Outcome outcome = RunProgram(setup);
+    EXPECT_EQ(outcome.exit_status, 1);
+    ExpectDiagnostic(outcome.error, setup.error);
+
+    std::string handed;
+    std::size_t reads = 0;
+    bool failed = false, diagnosed = false;
+    for (const Call& call : outcome.calls) {
+      if (call.stream == Stream::Error) {
+        diagnosed = true;
+      } else if (call.stream == Stream::Output) {
+        EXPECT_FALSE(diagnosed) << "standard output written after the diagnostic";
+        handed += call.bytes;
+      }
+      if (call.failed) {
+        failed = true;
+        if (call.stream == Stream::Input) {
+          // Nothing is written after a failed read but what was buffered before it.
+          EXPECT_EQ(HandedToOutput(outcome),
+                    reference.output.substr(0, reference.output_before_read.at(reads)));
+        } else {
+          ExpectStoppedAfterWrite(HandedToOutput(outcome), handed.size(), reference);
+        }
+        handed.clear();
+      }
+      if (call.stream == Stream::Input)
+        ++reads;
+    }
+    EXPECT_TRUE(failed);
+    if (testing::Test::HasFailure())
+      return k;
+  }
+  return calls;
+}
+
+TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
+  const std::string short_run = "3\n\n\n";
+  const std::string rejections = " \n0\nabc def\n\t12abc\n-$1\n 4 x\nfirst\nsecond";
+  const std::string full_blocks = std::string(40, '\n') + "0\n0\n0\n0\n0\n0\n0\n0\n7";
+  const std::string largest = "100\n\n\n";
+  struct Case {
+    const char* name;
+    RunSetup setup;
+  };
+  const Case cases[] = {
+      {"pipe", {.input = short_run}},
+      {"console", {.input = short_run, .console_output = true}},
+      // One byte per read: reads fail inside blanks, tokens and skipped lines.
+      {"rejections, one byte per read",
+       {.input = rejections, .console_output = true, .read_size = 1, .write_size = 5}},
+      {"rejections filling blocks",
+       {.input = full_blocks, .read_size = 3, .write_size = 50, .counter = 0xDEADBEEF}},
+      {"console, partial writes",
+       {.input = "10\n\n\n", .console_output = true, .write_size = 3, .counter = 99}},
+      // Its last call writes out the end of the second printout as the streams close.
+      {"largest matrix", {.input = largest, .counter = 12345}},
+  };
+  std::size_t faults = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    faults += InjectEveryFault(c.setup);
+    if (HasFailure())
+      return;
+  }
+  RecordProperty("faults_injected", static_cast<int>(faults));
+  std::printf("faults injected: %zu\n", faults);
+}
+
+// The console starts each run unopened, whatever state the run before left it in.
+TEST(FaultInjectionTest, EachRunStartsWithUnopenedStreams) {
+  const RunSetup complete = {.input = "4\n\n\n", .counter = 77};
+  Outcome first = RunProgram(complete);
+  testing_support::ExpectCompleteRun({first.output, first.error, first.exit_status},
+                                     testing_support::Prompt, 4);
+  const RunSetup leftovers[] = {
+      {.input = "0\n"},                                    // ends at the end of input
+      {.input = "100\n", .failing_call = 3, .error = 28},  // stops with output buffered
+      {.input = "abc", .console_output = true, .read_size = 1, .failing_call = 2, .error = 9},
+  };
+  for (const RunSetup& setup : leftovers) {
+    EXPECT_EQ(RunProgram(setup).exit_status, 1);
+    Outcome again = RunProgram(complete);
+    EXPECT_EQ(again.exit_status, 0);
+    EXPECT_EQ(again.output, first.output);
+    EXPECT_EQ(again.error, "");
+  }
+}
+
+}  // namespace
