@@ -1,4 +1,4 @@
-// The output stream's buffering, on the stand-in platform layer, recording what it writes.
+// The output stream's buffering, on the sink platform layer, recording what it writes.
 // The stream's state is process-wide and fixed when it opens, so each test needs a process of
 // its own, as ctest gives it.
 #include "console/output_stream.h"
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "platform/stand_in_platform.h"
+#include "platform/sink_platform.h"
 
 namespace console {
 namespace {
@@ -23,7 +23,7 @@ void Record(const char* data, std::size_t size) {
 // Each test's standard output is a file, or a console, whose writes are recorded.
 class OutputStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::StandIn.written = Record; }
+  void SetUp() override { platform::Sink.written = Record; }
 };
 
 std::string AllWritten() {
@@ -70,23 +70,23 @@ TEST_F(OutputStreamTest, AFileGetsEveryByteInFullBlocks) {
 // next bytes start a new buffer.
 TEST_F(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
   WriteText(std::string(126, 'a'));
-  platform::StandIn.failing_writes = 1;
+  platform::Sink.failing_writes = 1;
   WriteField(42, 3);  // " 4" fills the buffer, "2" is dropped with it
-  EXPECT_EQ(TakeFailure(), platform::StandInWriteError);
+  EXPECT_EQ(TakeFailure(), platform::SinkWriteError);
   WriteCharacter(',');
   CloseStreams();
 
   WriteText(std::string(127, 'b'));
-  platform::StandIn.failing_writes = 1;
+  platform::Sink.failing_writes = 1;
   WriteText("cdef");  // "c" fills the buffer, "def" is dropped with it
-  EXPECT_EQ(TakeFailure(), platform::StandInWriteError);
+  EXPECT_EQ(TakeFailure(), platform::SinkWriteError);
   WriteField(7, 20);
   CloseStreams();
   EXPECT_EQ(AllWritten(), "," + std::string(19, ' ') + "7");
 }
 
 TEST_F(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
-  platform::StandIn.is_console = true;
+  platform::Sink.is_console = true;
   WriteText("Zadej ");
   WriteText("rozmer matice");
   WriteText(": ");
@@ -103,13 +103,13 @@ TEST_F(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
 
 // Each write tries to open the stream again; while it cannot, nothing is kept.
 TEST_F(OutputStreamTest, WritesWithoutStandardOutputKeepNothing) {
-  platform::StandIn.has_standard_output = false;
+  platform::Sink.has_standard_output = false;
   WriteField(7, 3);
   EXPECT_EQ(TakeFailure(), OutputNotOpen);
   WriteText("lost");
   WriteCharacter('!');
   EXPECT_EQ(TakeFailure(), OutputNotOpen);
-  platform::StandIn.has_standard_output = true;
+  platform::Sink.has_standard_output = true;
   WriteField(8, 3);
   CloseStreams();
   EXPECT_EQ(AllWritten(), "  8");

@@ -1,4 +1,4 @@
-#include "platform/stand_in_platform.h"
+#include "platform/sink_platform.h"
 
 #include <cstdlib>
 
@@ -6,18 +6,18 @@
 
 namespace platform {
 
-StandInSystem StandIn;
+SinkSystem Sink;
 
 void PrepareProcess() {}
 
 Handle StandardHandle(StandardStream stream) {
-  if (stream == StandardStream::Output && !StandIn.has_standard_output)
+  if (stream == StandardStream::Output && !Sink.has_standard_output)
     return NoHandle;
   return static_cast<Handle>(stream);
 }
 
 FileKind KindOf(Handle) {
-  return StandIn.is_console ? FileKind::CharacterDevice : FileKind::Other;
+  return Sink.is_console ? FileKind::CharacterDevice : FileKind::Other;
 }
 
 void Close(Handle) {}
@@ -29,12 +29,12 @@ Transfer ReadSome(Handle, char*, std::size_t) {
 Transfer WriteSome(Handle handle, const char* data, std::size_t size) {
   if (handle != static_cast<Handle>(StandardStream::Output))
     return {size, 0};
-  if (StandIn.failing_writes > 0) {
-    --StandIn.failing_writes;
-    return {0, StandInWriteError};
+  if (Sink.failing_writes > 0) {
+    --Sink.failing_writes;
+    return {0, SinkWriteError};
   }
-  if (StandIn.written != nullptr)
-    StandIn.written(data, size);
+  if (Sink.written != nullptr)
+    Sink.written(data, size);
   return {size, 0};
 }
 
