@@ -1,7 +1,7 @@
 # Shortcuts over the CMake presets. CI sets CI=true and so builds with warnings as errors.
 PRESET := $(if $(CI),ci,default)
 
-.PHONY: run test windows sanitize fuzz
+.PHONY: run test windows sanitize fuzz bench-build bench
 
 # Builds the program and starts it.
 run:
@@ -32,3 +32,15 @@ fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	fuzz/run $(FUZZ_SECONDS)
+
+# Benchmarks (see bench/ and the README): bench-build only builds them, as CI does; bench
+# builds them in Release, runs the micro-benchmarks and measures whole runs against the floor.
+
+
+bench-build:
+	cmake --preset bench $(if $(CI),-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+	cmake --build --preset bench
+
+bench: bench-build
+	./build/bench/bench/transpose_benchmarks --benchmark_min_time=0.1
+	python3 bench/run_benchmarks.py build/bench

@@ -9,9 +9,9 @@
 
 namespace console {
 
-namespace {
-
 std::int32_t PendingFailure = 0;
+
+namespace {
 
 const char* OwnFailureMessage(std::int32_t failure) {
   switch (failure) {

@@ -22,6 +22,15 @@ void SetFailure(std::int32_t failure);
 // The pending failure number, 0 if none; nothing is pending afterwards.
 std::int32_t TakeFailure();
 
+// The failure left pending, 0 if none. Changed only by SetFailure and TakeFailure; it is in
+// view here so that the end of a statement can test it without a call.
+extern std::int32_t PendingFailure;
+
+// Whether a failure is pending, which the end of a statement has to act on.
+inline bool FailurePending() {
+  return PendingFailure != 0;
+}
+
 // Ends a statement: stops the run when a failure is pending.
 void CheckStatement();
 

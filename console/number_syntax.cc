@@ -30,7 +30,9 @@ bool TakeHexadecimalPrefix(std::string_view& rest) {
     rest.remove_prefix(1);
     return true;
   }
-  if (rest.starts_with("0x") || rest.starts_with("0X")) {
+  // Character by character: the library's test for a prefix text may throw, and would bring
+  // the exception runtime into the statically linked program.
+  if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
     rest.remove_prefix(2);
     return true;
   }

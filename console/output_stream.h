@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/failure.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -21,8 +22,21 @@ void WriteCharacter(char character);
 // Writes a line end (carriage return, line feed), then ends the statement.
 void EndLine();
 
-// Ends a write statement: on a console the buffered bytes go out now; then the check.
-void EndStatement();
+// Whether every statement is written out at its end, as on a console; fixed when the stream
+// opens.
+extern bool OutputPerStatement;
+
+// The end of a statement that has something to do: on a console the buffered bytes go out
+// now; then the check. Called from the statement itself, so that its return address locates
+// the statement for the diagnostic.
+void EndStatementWithWork();
+
+// Ends a write statement. Every cell of a printout ends one, nearly always with nothing to do,
+// which is told right here in the statement without a call.
+[[gnu::always_inline]] inline void EndStatement() {
+  if (OutputPerStatement || FailurePending())
+    EndStatementWithWork();
+}
 
 // Ends the run's console traffic: writes out what is still buffered, then the check; the
 // streams are unopened afterwards.

@@ -1,0 +1,66 @@
+// The console's share of a run: laying out fields, reading number tokens, and a whole
+// printout of a 100 x 100 grid. The sink platform layer discards the output.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/dialogue.h"
+#include "console/field_layout.h"
+#include "console/number_syntax.h"
+#include "console/output_stream.h"
+#include "matrix/matrix_grid.h"
+
+namespace {
+
+constexpr std::int32_t PrintoutSize = 100;
+constexpr std::int32_t CellWidth = 3;
+
+void FormatDecimalOfMixedValues(benchmark::State& state) {
+  const std::int32_t values[] = {7, 42, -5, 1000, 2147483647, -2147483647 - 1};
+  for (auto _ : state) {
+    for (std::int32_t value : values)
+      benchmark::DoNotOptimize(console::FormatDecimal(value));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(values)));
+}
+BENCHMARK(FormatDecimalOfMixedValues);
+
+// The fields of a printout: numbers 1..50 three columns wide, each followed by its comma.
+void WriteCellsOfAPrintout(benchmark::State& state) {
+  for (auto _ : state) {
+    for (std::int32_t value = 1; value <= 50; ++value) {
+      console::WriteField(value, CellWidth);
+      console::WriteCharacter(',');
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(WriteCellsOfAPrintout);
+
+void ParseIntegerTokens(benchmark::State& state) {
+  const std::string_view tokens[] = {"100", "+7", "$64", "0x0a", "-2147483648", "abc", "5x"};
+  for (auto _ : state) {
+    for (std::string_view token : tokens) {
+      std::int32_t value;
+      benchmark::DoNotOptimize(console::ParseInteger(token, value));
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(tokens)));
+}
+BENCHMARK(ParseIntegerTokens);
+
+// One printout as a run makes it, heading and pause included; the pause meets the end of
+// input at once.
+void ListMatrixOf100By100(benchmark::State& state) {
+  static matrix::MatrixGrid grid;
+  matrix::FillRandom(grid, PrintoutSize, PrintoutSize);
+  for (auto _ : state)
+    ListMatrix(grid, PrintoutSize, PrintoutSize, "A");
+  const std::int64_t bytes = 10 + PrintoutSize * (4 * PrintoutSize + 2);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(ListMatrixOf100By100);
+
+}  // namespace
