@@ -119,6 +119,32 @@ TEST(ConsoleFailureTest, PipeWithoutReaderIsReportedNotFatal) {
   }
 }
 
+// A terminal that goes away while the program waits at a pause fails that pause's read. Both
+// pauses are the one statement that ends a printout, so their diagnostics name one address.
+TEST(ConsoleFailureTest, TerminalGoneAtAPauseStopsTheRun) {
+  if (UnderWine)
+    GTEST_SKIP() << "on a terminal Wine runs the program in a console of its own";
+  std::set<std::string> addresses;
+  for (int pauses_passed : {0, 1}) {
+    SCOPED_TRACE(pauses_passed);
+    Session session = Start(/*terminal=*/true);
+    ReadUntil(session, Prompt);
+    Type(session, "2\n");
+    ReadUntil(session, "Matice A\r\n");
+    if (pauses_passed == 1) {
+      ASSERT_TRUE(WaitUntilWaitingForInput(session));
+      Type(session, "\n");
+      ReadUntil(session, "Matice Transponovana matice A\r\n");
+    }
+    ASSERT_TRUE(WaitUntilWaitingForInput(session));
+    HangUp(session);
+    Outcome outcome = Finish(session, "");
+    ExpectStopped(outcome, IoError(5));  // EIO
+    addresses.insert(DiagnosticAddress(outcome.error, ProgramFileName(), IoError(5)));
+  }
+  EXPECT_EQ(addresses.size(), 1u);
+}
+
 TEST(ConsoleFailureTest, NothingIsWrittenWhenStandardErrorIsClosedToo) {
   Outcome outcome = RunToEnd({.input = "2\n", .sink = Sink::DevFull, .close_standard_error = true});
   EXPECT_EQ(outcome.exit_status, 1);

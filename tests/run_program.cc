@@ -423,6 +423,11 @@ bool WaitUntilWaitingForInput(Session& session) {
   return false;
 }
 
+void HangUp(Session& session) {
+  CloseIfOpen(session.input);
+  session.output = -1;
+}
+
 Outcome Finish(Session& session, std::string output_so_far) {
   if (session.input != session.output)
     CloseIfOpen(session.input);

@@ -78,8 +78,13 @@ std::string TakeAvailable(Session& session);
 std::string ReadUntil(Session& session, std::string_view marker);
 
 // Waits until the program sits in a read of standard input with nothing left to read: it is
-// waiting for the user. False if it ended instead.
+// waiting for the user. False if it ended instead. On a terminal, typed input can still be on
+// its way to the program when none is left to read, so wait first for what it shows in answer.
 bool WaitUntilWaitingForInput(Session& session);
+
+// Closes the terminal's other side, as when its window is closed: the program's next read
+// of it fails.
+void HangUp(Session& session);
 
 // Ends the input, reads the rest of the output and waits for the exit.
 Outcome Finish(Session& session, std::string output_so_far);
