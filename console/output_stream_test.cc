@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "platform/sink_platform.h"
+#include "tests/sink_platform.h"
 
 namespace console {
 namespace {

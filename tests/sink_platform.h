@@ -2,8 +2,8 @@
 // stream's tests: standard output is a sink in the process, which passes the bytes to
 // `written` (or drops them), standard input is at its end, and the clocks stand still. What it
 // pretends is set through `Sink`.
-#ifndef TRANSPOSE_PLATFORM_SINK_PLATFORM_H_
-#define TRANSPOSE_PLATFORM_SINK_PLATFORM_H_
+#ifndef TRANSPOSE_TESTS_SINK_PLATFORM_H_
+#define TRANSPOSE_TESTS_SINK_PLATFORM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -25,4 +25,4 @@ extern SinkSystem Sink;
 
 }  // namespace platform
 
-#endif  // TRANSPOSE_PLATFORM_SINK_PLATFORM_H_
+#endif  // TRANSPOSE_TESTS_SINK_PLATFORM_H_

@@ -1,4 +1,4 @@
-#include "platform/sink_platform.h"
+#include "tests/sink_platform.h"
 
 #include <cstdlib>
 
