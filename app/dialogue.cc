@@ -4,6 +4,8 @@
 #include "console/input_stream.h"
 #include "console/output_stream.h"
 
+namespace app {
+
 namespace {
 
 constexpr std::int32_t CellWidth = 3;
@@ -54,3 +56,5 @@ void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t 
   console::SkipLine();
   console::CheckStatement();
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include "matrix/matrix_grid.h"
 
+namespace app {
+
 // Asks for the size of the matrix, named by `subject`, until an entry in 1..GridCapacity is
 // accepted, and stores it in `size`. Stops the run when the input ends or fails before that.
 void ReadMatrixSize(std::int32_t& size, std::string_view subject);
@@ -15,5 +17,7 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject);
 // user to enter a line.
 void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t columns,
                 std::string_view title);
+
+}  // namespace app
 
 #endif  // TRANSPOSE_APP_DIALOGUE_H_

@@ -2,6 +2,6 @@
 #include "app/run.h"
 
 int main() {
-  Run();
+  app::Run();
   return 0;
 }

@@ -7,6 +7,8 @@
 #include "matrix/matrix_grid.h"
 #include "platform/platform.h"
 
+namespace app {
+
 namespace {
 
 // Static storage for the whole run; the grid starts all zero.
@@ -24,3 +26,5 @@ void Run() {
   ListMatrix(Grid, Size, Size, "Transponovana matice A");
   console::CloseStreams();
 }
+
+}  // namespace app

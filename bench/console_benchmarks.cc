@@ -57,7 +57,7 @@ void ListMatrixOf100By100(benchmark::State& state) {
   static matrix::MatrixGrid grid;
   matrix::FillRandom(grid, PrintoutSize, PrintoutSize);
   for (auto _ : state)
-    ListMatrix(grid, PrintoutSize, PrintoutSize, "A");
+    app::ListMatrix(grid, PrintoutSize, PrintoutSize, "A");
   const std::int64_t bytes = 10 + PrintoutSize * (4 * PrintoutSize + 2);
   state.SetBytesProcessed(state.iterations() * bytes);
 }

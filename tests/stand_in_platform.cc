@@ -54,7 +54,7 @@ Outcome RunProgram(const RunSetup& setup, std::size_t call_limit) {
   Outcome outcome;
   Current = {&setup, &outcome, 0, call_limit};
   try {
-    Run();
+    app::Run();
     outcome.exit_status = 0;
   } catch (const ProcessEnded& end) {
     outcome.exit_status = end.status;
