@@ -3,6 +3,7 @@
 #include "console/failure.h"
 #include "console/input_stream.h"
 #include "console/output_stream.h"
+#include "console/statement.h"
 
 namespace app {
 
@@ -23,16 +24,19 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
     console::WriteText(": ");
     console::EndStatement();
 
-    // The one unchecked statement: a failure here rejects the entry instead of stopping.
+    // The one unchecked statement: an entry that is not a number is rejected like one out of
+    // range, instead of stopping the run.
     size = console::ReadIntegerToken();
     console::SkipLine();
     std::int32_t failure = console::TakeFailure();
     if (failure == 0 && size >= 1 && size <= matrix::GridCapacity)
       return;
 
-    // Asking again could never be answered, so the run stops here instead.
+    // When the input has ended or cannot be read, asking again could never be answered: the
+    // run stops here, as a failed statement does.
     if (console::MetEndOfInput() || IsReadFailure(failure)) {
-      console::StopRun(IsReadFailure(failure) ? failure : console::ReadBeyondEndOfFile);
+      console::SetFailure(IsReadFailure(failure) ? failure : console::ReadBeyondEndOfFile);
+      console::CheckStatement();
     }
     console::WriteText("Chyba - znova");
     console::EndLine();

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/dialogue.h"
-#include "console/output_stream.h"
+#include "console/statement.h"
 #include "matrix/matrix_grid.h"
 #include "platform/platform.h"
 

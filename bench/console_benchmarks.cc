@@ -1,5 +1,5 @@
 // The console's share of a run: laying out fields, reading number tokens, and a whole
-// printout of a 100 x 100 grid. The sink platform layer discards the output.
+// printout of a 100 x 100 grid. The stand-in platform layer discards the output.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,7 +1,8 @@
-// How a number is laid out in an output field.
+// How a number is laid out in an output field: its decimal digits, right-aligned, never cut.
 #ifndef TRANSPOSE_CONSOLE_FIELD_LAYOUT_H_
 #define TRANSPOSE_CONSOLE_FIELD_LAYOUT_H_
 
+#include <array>
 #include <cstdint>
 
 namespace console {
@@ -9,39 +10,51 @@ namespace console {
 // "-2147483648" is the longest decimal form of a 32-bit value.
 constexpr std::int32_t MaxDecimalLength = 11;
 
-// How many characters the value's decimal form takes: its digits, and "-" when it is
-// negative.
-std::int32_t DecimalLength(std::int32_t value);
-
-// Writes the value's decimal form, DecimalLength(value) characters, so that it ends just
-// before `end`. Writing from the back lets the digits go straight to their place.
-void PlaceDecimal(std::int32_t value, char* end);
-
-// The numbers below this, of one or two digits, are short: in a field of two characters or
-// more they are blanks followed by the number right-aligned in the last two characters.
-constexpr std::int32_t ShortNumberLimit = 100;
-
-// Writes a short number, right-aligned in two characters, so that it ends just before `end`.
-void PlaceShortNumber(std::int32_t value, char* end);
-
 struct DecimalText {
   char characters[MaxDecimalLength];
   std::int32_t length;
 };
 
 // The decimal digits of the value's magnitude, preceded by "-" when it is negative.
-inline DecimalText FormatDecimal(std::int32_t value) {
-  DecimalText text;
-  text.length = DecimalLength(value);
-  PlaceDecimal(value, text.characters + text.length);
+constexpr DecimalText FormatDecimal(std::int32_t value) {
+  // Unsigned, so that the most negative value has a magnitude too.
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char reversed[MaxDecimalLength] = {};
+  std::int32_t length = 0;
+  do {
+    reversed[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0)
+    reversed[length++] = '-';
+  DecimalText text = {{}, length};
+  for (std::int32_t i = 0; i < length; ++i)
+    text.characters[i] = reversed[length - 1 - i];
   return text;
 }
 
 // How many blanks right-align a text of `length` characters in a field of `width`; none when
-// the text is as long as the field or longer, since a number is never cut.
-inline std::int32_t FieldPadding(std::int32_t length, std::int32_t width) {
+// the text is as long as the field or longer.
+constexpr std::int32_t FieldPadding(std::int32_t length, std::int32_t width) {
   return width > length ? width - length : 0;
 }
+
+// Every cell of a printout is a number below 100 in a field three wide, so these fields are
+// laid out once, here, and looked up: ThreeColumnFields[7] is "  7".
+constexpr std::int32_t ThreeColumnLimit = 100;
+using ThreeColumnField = char[4];
+constexpr auto ThreeColumnFields = [] {
+  std::array<ThreeColumnField, ThreeColumnLimit> fields{};
+  for (std::int32_t value = 0; value < ThreeColumnLimit; ++value) {
+    DecimalText text = FormatDecimal(value);
+    std::int32_t padding = FieldPadding(text.length, 3);
+    char* field = fields[static_cast<std::size_t>(value)];
+    for (std::int32_t i = 0; i < 3; ++i)
+      field[i] = i < padding ? ' ' : text.characters[i - padding];
+  }
+  return fields;
+}();
 
 }  // namespace console
 

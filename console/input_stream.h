@@ -19,8 +19,7 @@ void SkipLine();
 // Whether a read has met the end of input, so that no further entry can come.
 bool MetEndOfInput();
 
-// Returns the stream to unopened: the next read opens it anew, with an empty buffer and no end
-// of input met. Bytes read but not yet taken are dropped.
+// Closes the stream, dropping what was read but not taken; the next read opens it anew.
 void CloseInput();
 
 }  // namespace console

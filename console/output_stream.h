@@ -1,5 +1,6 @@
-// The output stream on standard output. Writes collect in a 128-byte buffer that goes to the
-// system when it is full, when a statement ends on a console, and when the stream closes.
+// The output stream on standard output. Writes collect in a 128-byte buffer, which goes to the
+// system when it is full, at the end of each statement when standard output is a console, and
+// when the stream closes. A write that fails leaves its failure pending.
 #ifndef TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 #define TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/failure.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -19,35 +19,15 @@ void WriteField(std::int32_t value, std::int32_t width);
 
 void WriteCharacter(char character);
 
-// Writes a line end (carriage return, line feed), then ends the statement.
-void EndLine();
+// Whether standard output is a console, which gets every statement at its end; fixed when the
+// stream opens.
+bool OutputPerStatement();
 
-// Whether every statement is written out at its end, as on a console; fixed when the stream
-// opens.
-extern bool OutputPerStatement;
+// Hands the buffered bytes to the system.
+void WriteOutBuffered();
 
-// The end of a statement that has something to do: on a console the buffered bytes go out
-// now; then the check. Called from the statement itself, so that its return address locates
-// the statement for the diagnostic.
-void EndStatementWithWork();
-
-// Ends a write statement. Every cell of a printout ends one, nearly always with nothing to do,
-// which is told right here in the statement without a call.
-[[gnu::always_inline]] inline void EndStatement() {
-  if (OutputPerStatement || FailurePending())
-    EndStatementWithWork();
-}
-
-// Ends the run's console traffic: writes out what is still buffered, then the check; the
-// streams are unopened afterwards.
-void CloseStreams();
-
-// Returns both streams to unopened with no failure pending, as the end of a run leaves them:
-// the next use opens them anew. Whatever is still buffered is dropped, so write it out first.
-void ReturnStreamsToUnopened();
-
-// Writes out what is buffered; false when that failed, and the failure is left pending.
-bool WriteOutBuffered();
+// Writes out what is buffered and closes the stream; the next write opens it anew.
+void CloseOutput();
 
 // Hands all of `data` to the system, however many writes it takes; the error code of the
 // write that failed, or 0.

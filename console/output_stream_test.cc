@@ -1,6 +1,4 @@
-// The output stream's buffering, on the sink platform layer, recording what it writes.
-// The stream's state is process-wide and fixed when it opens, so each test needs a process of
-// its own, as ctest gives it.
+// The output stream's buffering, on the stand-in platform layer, which records every write.
 #include "console/output_stream.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +7,15 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "tests/sink_platform.h"
+#include "console/statement.h"
+#include "tests/stand_in_platform.h"
 
 namespace console {
 namespace {
 
-std::vector<std::string> Writes;
-
-void Record(const char* data, std::size_t size) {
-  Writes.emplace_back(data, size);
-}
-
-// Each test's standard output is a file, or a console, whose writes are recorded.
-class OutputStreamTest : public ::testing::Test {
- protected:
-  void SetUp() override { platform::Sink.written = Record; }
-};
-
-std::string AllWritten() {
-  std::string all;
-  for (const std::string& write : Writes)
-    all += write;
-  return all;
-}
+using stand_in::Outcome;
+using stand_in::RunProgram;
+using stand_in::RunSetup;
 
 // The digits right-aligned in `width` columns; a width of 0 or less is no field at all.
 std::string Field(std::int32_t value, std::int32_t width) {
@@ -40,80 +24,117 @@ std::string Field(std::int32_t value, std::int32_t width) {
   return std::string(columns > digits.size() ? columns - digits.size() : 0, ' ') + digits;
 }
 
-// Fields of every kind, short and long, at every position in the blocks.
-TEST_F(OutputStreamTest, AFileGetsEveryByteInFullBlocks) {
-  std::string expected;
-  for (std::int32_t i = 0; i < 3000; ++i) {
-    std::int32_t value = i % 7 == 0 ? -i * 1000 : i % 130 - 10;
-    std::int32_t width = i % 23 - 2;
-    WriteField(value, width);
-    WriteCharacter(',');
-    expected += Field(value, width) + ",";
-    if (i % 97 == 0) {
-      std::string text(static_cast<std::size_t>(i % 300), 'x');
-      WriteText(text);
-      EndLine();
-      expected += text + "\r\n";
-    }
-  }
-  WriteField(-2147483647 - 1, 3);
-  expected += "-2147483648";
-  CloseStreams();
+std::vector<std::string> Writes(const Outcome& outcome) {
+  std::vector<std::string> writes;
+  for (const stand_in::Call& call : outcome.calls)
+    writes.push_back(call.bytes);
+  return writes;
+}
 
-  EXPECT_EQ(AllWritten(), expected);
-  for (std::size_t i = 0; i + 1 < Writes.size(); ++i)
-    ASSERT_EQ(Writes[i].size(), 128u) << "write " << i;
-  EXPECT_EQ(TakeFailure(), 0);
+// Fields of every kind, short and long, at every position in the blocks.
+TEST(OutputStreamTest, AFileGetsEveryByteInFullBlocks) {
+  std::string expected;
+  Outcome outcome = RunProgram({}, [&] {
+    for (std::int32_t i = 0; i < 3000; ++i) {
+      std::int32_t value = i % 7 == 0 ? -i * 1000 : i % 130 - 10;
+      std::int32_t width = i % 23 - 2;
+      WriteField(value, width);
+      WriteCharacter(',');
+      expected += Field(value, width) + ",";
+      if (i % 97 == 0) {
+        std::string text(static_cast<std::size_t>(i % 300), 'x');
+        WriteText(text);
+        EndLine();
+        expected += text + "\r\n";
+      }
+    }
+    WriteField(-2147483647 - 1, 3);
+    expected += "-2147483648";
+    CloseStreams();
+  });
+
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.output, expected);
+  std::vector<std::string> writes = Writes(outcome);
+  for (std::size_t i = 0; i + 1 < writes.size(); ++i)
+    ASSERT_EQ(writes[i].size(), 128u) << "write " << i;
+}
+
+TEST(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
+  Outcome outcome = RunProgram({.console_output = true}, [] {
+    WriteText("Zadej ");
+    WriteText("rozmer matice");
+    WriteText(": ");
+    EndStatement();
+    WriteField(7, 3);
+    WriteCharacter(',');
+    EndStatement();
+    WriteField(42, 3);
+    WriteCharacter(',');
+    EndLine();
+    CloseStreams();
+  });
+  EXPECT_EQ(Writes(outcome),
+            (std::vector<std::string>{"Zadej rozmer matice: ", "  7,", " 42,\r\n"}));
 }
 
 // When the full buffer cannot be written out, what did not fit into it is dropped too; the
 // next bytes start a new buffer.
-TEST_F(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
-  WriteText(std::string(126, 'a'));
-  platform::Sink.failing_writes = 1;
-  WriteField(42, 3);  // " 4" fills the buffer, "2" is dropped with it
-  EXPECT_EQ(TakeFailure(), platform::SinkWriteError);
-  WriteCharacter(',');
-  CloseStreams();
-
-  WriteText(std::string(127, 'b'));
-  platform::Sink.failing_writes = 1;
-  WriteText("cdef");  // "c" fills the buffer, "def" is dropped with it
-  EXPECT_EQ(TakeFailure(), platform::SinkWriteError);
-  WriteField(7, 20);
-  CloseStreams();
-  EXPECT_EQ(AllWritten(), "," + std::string(19, ' ') + "7");
-}
-
-TEST_F(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
-  platform::Sink.is_console = true;
-  WriteText("Zadej ");
-  WriteText("rozmer matice");
-  WriteText(": ");
-  EndStatement();
-  WriteField(7, 3);
-  WriteCharacter(',');
-  EndStatement();
-  WriteField(42, 3);
-  WriteCharacter(',');
-  EndLine();
-  CloseStreams();
-  EXPECT_EQ(Writes, (std::vector<std::string>{"Zadej rozmer matice: ", "  7,", " 42,\r\n"}));
+TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
+  struct Case {
+    std::string filler;
+    void (*overflowing_write)();  // fills the buffer to the top, and more
+    std::string handed_at_close;
+  };
+  const Case cases[] = {
+      {std::string(126, 'a'), [] { WriteField(42, 3); }, ","},  // "2" is dropped
+      {std::string(127, 'b'), [] { WriteText("cdef"); }, ","},  // "def" is dropped
+      {std::string(125, 'c'), [] { WriteField(-123456, 3); }, ","},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filler.size());
+    Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
+      WriteText(c.filler);
+      c.overflowing_write();
+      EXPECT_EQ(TakeFailure(), 28);
+      WriteCharacter(',');
+      CloseStreams();
+    });
+    EXPECT_EQ(outcome.exit_status, 0);
+    ASSERT_EQ(outcome.calls.size(), 2u);
+    EXPECT_TRUE(outcome.calls[0].failed);
+    EXPECT_EQ(outcome.calls[0].bytes.size(), 128u);
+    EXPECT_EQ(outcome.output, c.handed_at_close);
+  }
 }
 
 // Each write tries to open the stream again; while it cannot, nothing is kept.
-TEST_F(OutputStreamTest, WritesWithoutStandardOutputKeepNothing) {
-  platform::Sink.has_standard_output = false;
-  WriteField(7, 3);
-  EXPECT_EQ(TakeFailure(), OutputNotOpen);
-  WriteText("lost");
-  WriteCharacter('!');
-  EXPECT_EQ(TakeFailure(), OutputNotOpen);
-  platform::Sink.has_standard_output = true;
-  WriteField(8, 3);
-  CloseStreams();
-  EXPECT_EQ(AllWritten(), "  8");
-  EXPECT_EQ(TakeFailure(), 0);
+TEST(OutputStreamTest, WritesWithoutStandardOutputKeepNothing) {
+  Outcome outcome = RunProgram({.missing_output_handles = 3}, [] {
+    WriteField(7, 3);
+    EXPECT_EQ(TakeFailure(), OutputNotOpen);
+    WriteText("lost");
+    WriteCharacter('!');
+    EXPECT_EQ(TakeFailure(), OutputNotOpen);
+    WriteField(8, 3);
+    EXPECT_EQ(TakeFailure(), 0);
+    CloseStreams();
+  });
+  EXPECT_EQ(outcome.output, "  8");
+}
+
+// A standard output whose type cannot be told is closed, once, however often the stream tries
+// to open it again.
+TEST(OutputStreamTest, StandardOutputOfUnknownTypeIsClosedOnce) {
+  Outcome outcome = RunProgram({.output_kind_unknown = true}, [] {
+    for (int i = 0; i < 3; ++i) {
+      WriteText("lost");
+      EXPECT_EQ(TakeFailure(), OutputNotOpen);
+    }
+    CloseStreams();
+  });
+  EXPECT_EQ(outcome.output_closes, 1);
+  EXPECT_EQ(outcome.counted_calls, 0u);
 }
 
 }  // namespace

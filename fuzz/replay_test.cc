@@ -1,5 +1,5 @@
 // Replays a fuzz target's committed inputs, its seed corpus and the inputs that once made it
-// fail, as an ordinary test: a target that fails on one of them aborts the test.
+// fail, as an ordinary test. A target that finds a fault aborts, and the test with it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,9 +24,7 @@ TEST(FuzzReplayTest, CommittedInputsPass) {
       std::ifstream file(entry.path(), std::ios::binary);
       std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
       std::fprintf(stderr, "replaying %s\n", entry.path().c_str());
-      EXPECT_EQ(
-          LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()),
-          0);
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
       ++replayed;
     }
   }

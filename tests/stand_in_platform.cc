@@ -1,11 +1,12 @@
-// The stand-in for the platform layer; see stand_in_platform.h. Only one run at a time.
+// The stand-in for the platform layer; see stand_in_platform.h. One setup at a time.
 #include "tests/stand_in_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
-#include "app/run.h"
 #include "platform/platform.h"
 
 namespace stand_in {
@@ -20,10 +21,13 @@ struct Machine {
   const RunSetup* setup;
   Outcome* outcome;
   std::size_t input_position;
-  std::size_t call_limit;
+  int output_handle_requests;
 };
 
-Machine Current;
+const RunSetup Idle = {.discard_output = true,
+                       .call_limit = std::numeric_limits<std::size_t>::max()};
+Outcome IdleOutcome;
+Machine Current = {&Idle, &IdleOutcome, 0, 0};
 
 // Carries the exit status from platform::ExitProcess back to RunProgram, past the program's
 // own frames, which hold nothing that needs cleaning up.
@@ -34,12 +38,17 @@ struct ProcessEnded {
 // Counts a read or write of standard input or output; true when it is the one to fail.
 bool CountedCallFails() {
   std::size_t call = ++Current.outcome->counted_calls;
-  if (call > Current.call_limit) {
+  if (call > Current.setup->call_limit) {
     std::fprintf(stderr, "stand-in platform: the run made more than %zu calls; it hangs\n",
-                 Current.call_limit);
+                 Current.setup->call_limit);
     std::abort();
   }
   return call == Current.setup->failing_call;
+}
+
+void Record(Stream stream, std::string_view bytes, bool failed) {
+  if (!Current.setup->discard_output)
+    Current.outcome->calls.push_back({stream, std::string(bytes), failed});
 }
 
 Stream StreamOf(platform::Handle handle) {
@@ -50,16 +59,16 @@ Stream StreamOf(platform::Handle handle) {
 
 }  // namespace
 
-Outcome RunProgram(const RunSetup& setup, std::size_t call_limit) {
+Outcome RunProgram(const RunSetup& setup, const std::function<void()>& program) {
   Outcome outcome;
-  Current = {&setup, &outcome, 0, call_limit};
+  Current = {&setup, &outcome, 0, 0};
   try {
-    app::Run();
+    program();
     outcome.exit_status = 0;
   } catch (const ProcessEnded& end) {
     outcome.exit_status = end.status;
   }
-  Current = {};
+  Current = {&Idle, &IdleOutcome, 0, 0};
   return outcome;
 }
 
@@ -81,35 +90,41 @@ using stand_in::Current;
 void PrepareProcess() {}
 
 Handle StandardHandle(StandardStream stream) {
+  if (stream == StandardStream::Output &&
+      ++Current.output_handle_requests <= Current.setup->missing_output_handles)
+    return NoHandle;
   return stream == StandardStream::Input    ? stand_in::InputHandle
          : stream == StandardStream::Output ? stand_in::OutputHandle
                                             : stand_in::ErrorHandle;
 }
 
 FileKind KindOf(Handle handle) {
-  return handle == stand_in::OutputHandle && Current.setup->console_output
-             ? FileKind::CharacterDevice
-             : FileKind::Other;
+  if (handle != stand_in::OutputHandle)
+    return FileKind::Other;
+  const stand_in::RunSetup& setup = *Current.setup;
+  return setup.output_kind_unknown ? FileKind::Unknown
+         : setup.console_output    ? FileKind::CharacterDevice
+                                   : FileKind::Other;
 }
 
-void Close(Handle) {}
+void Close(Handle handle) {
+  if (handle == stand_in::OutputHandle)
+    ++Current.outcome->output_closes;
+}
 
 Transfer ReadSome(Handle handle, char* buffer, std::size_t capacity) {
   if (handle != stand_in::InputHandle)
     std::abort();
   const stand_in::RunSetup& setup = *Current.setup;
   if (stand_in::CountedCallFails()) {
-    Current.outcome->calls.push_back({stand_in::Stream::Input, "", true});
+    stand_in::Record(stand_in::Stream::Input, "", true);
     return {0, setup.error};
   }
-  std::size_t count = setup.input.size() - Current.input_position;
-  if (count > capacity)
-    count = capacity;
-  if (count > setup.read_size)
-    count = setup.read_size;
+  std::size_t count =
+      std::min({setup.input.size() - Current.input_position, capacity, setup.read_size});
   std::memcpy(buffer, setup.input.data() + Current.input_position, count);
   Current.input_position += count;
-  Current.outcome->calls.push_back({stand_in::Stream::Input, std::string(buffer, count), false});
+  stand_in::Record(stand_in::Stream::Input, {buffer, count}, false);
   return {count, 0};
 }
 
@@ -118,11 +133,13 @@ Transfer WriteSome(Handle handle, const char* data, std::size_t size) {
   const stand_in::RunSetup& setup = *Current.setup;
   bool fails = stream != stand_in::Stream::Error && stand_in::CountedCallFails();
   std::size_t count = setup.write_size != 0 && size > setup.write_size ? setup.write_size : size;
-  Current.outcome->calls.push_back({stream, std::string(data, fails ? size : count), fails});
+  stand_in::Record(stream, {data, fails ? size : count}, fails);
   if (fails)
     return {0, setup.error};
-  (stream == stand_in::Stream::Error ? Current.outcome->error : Current.outcome->output)
-      .append(data, count);
+  if (stream == stand_in::Stream::Error)
+    Current.outcome->error.append(data, count);
+  else if (!setup.discard_output)
+    Current.outcome->output.append(data, count);
   return {count, 0};
 }
 

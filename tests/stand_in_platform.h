@@ -1,19 +1,23 @@
-// A platform layer for running the program's own code inside a test or a fuzz target: standard
-// input is served from given bytes, standard output and standard error go into memory, any one
-// read or write can be made to fail, and the end of the process returns to the caller instead.
+// A platform layer for running the program's own code inside a test, a benchmark or a fuzz
+// target: standard input is served from given bytes, standard output and standard error go
+// into memory, any one read or write can be made to fail, and the end of the process returns
+// to the caller instead.
 #ifndef TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 #define TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/run.h"
+
 namespace stand_in {
 
 struct RunSetup {
-  std::string_view input;
+  std::string_view input = {};
   bool console_output = false;  // standard output is a character device
   std::size_t read_size = 128;  // the most bytes one read delivers
   std::size_t write_size = 0;   // the most bytes one write takes; 0 for all it is given
@@ -22,6 +26,13 @@ struct RunSetup {
   std::size_t failing_call = 0;
   std::int32_t error = 0;
   std::uint64_t counter = 0;  // what the high-resolution counter reads
+  // So many requests for the standard output handle find none before one succeeds.
+  int missing_output_handles = 0;
+  bool output_kind_unknown = false;  // the type of standard output cannot be told
+  // Standard output is dropped and no call is recorded, as a benchmark needs.
+  bool discard_output = false;
+  // Past this many reads and writes the run is taken for a hang, and the process aborts.
+  std::size_t call_limit = 10000000;
 };
 
 enum class Stream { Input, Output, Error };
@@ -40,12 +51,13 @@ struct Outcome {
   std::string error;   // what standard error took
   std::vector<Call> calls;
   std::size_t counted_calls = 0;  // reads and writes of standard input and output
+  int output_closes = 0;          // how often the standard output handle was closed
 };
 
-// One run of the program, from its start to its exit, on the stand-in platform. Runs end: the
-// input is finite and no more than `call_limit` calls are served before the run is called a hang
-// and the process aborts.
-Outcome RunProgram(const RunSetup& setup, std::size_t call_limit = 10000000);
+// Runs `program`, by default the whole program from its start to its exit, on `setup`. Outside
+// such a run the stand-in has no input, discards the output and its counter reads 0, which
+// serves the benchmarks.
+Outcome RunProgram(const RunSetup& setup, const std::function<void()>& program = app::Run);
 
 // Bytes written to standard output (including those of a failed write) in order: what was
 // handed to the system.

@@ -1,0 +1,81 @@
+#include "console/diagnostic.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "console/failure.h"
+#include "console/field_layout.h"
+#include "platform/platform.h"
+
+namespace console {
+
+namespace {
+
+const char* OwnFailureMessage(std::int32_t failure) {
+  switch (failure) {
+    case ReadBeyondEndOfFile:
+      return "Read beyond end of file";
+    case DiskFull:
+      return "Disk full";
+    case InvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return nullptr;
+  }
+}
+
+// Appends to a fixed buffer, dropping whatever does not fit.
+struct TextSink {
+  char* next;
+  char* end;
+};
+
+void Append(TextSink& sink, std::string_view text) {
+  std::size_t room = static_cast<std::size_t>(sink.end - sink.next);
+  std::size_t count = text.size() < room ? text.size() : room;
+  std::memcpy(sink.next, text.data(), count);
+  sink.next += count;
+}
+
+// Eight upper-case hexadecimal digits: the low 32 bits of the value.
+void AppendHexadecimal8(TextSink& sink, std::uintptr_t value) {
+  char digits[8];
+  for (int i = 7; i >= 0; --i) {
+    digits[i] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  }
+  Append(sink, {digits, sizeof digits});
+}
+
+// The text that names the failure, or "I/O error %d" with its number; ended by a full stop.
+void AppendFailureMessage(TextSink& sink, std::int32_t failure) {
+  const char* message = OwnFailureMessage(failure);
+  if (message == nullptr)
+    message = platform::SystemErrorMessage(failure);
+  if (message == nullptr) {
+    DecimalText number = FormatDecimal(failure);
+    Append(sink, "I/O error ");
+    Append(sink, {number.characters, static_cast<std::size_t>(number.length)});
+  } else {
+    Append(sink, message);
+  }
+  if (message == nullptr || !std::string_view(message).ends_with('.'))
+    Append(sink, ".");
+}
+
+}  // namespace
+
+std::size_t FormatDiagnostic(char* out, std::size_t capacity, const char* module,
+                             std::uintptr_t offset, std::int32_t failure) {
+  TextSink sink{out, out + capacity};
+  Append(sink, "Exception EInOutError in module ");
+  Append(sink, module);
+  Append(sink, " at ");
+  AppendHexadecimal8(sink, offset);
+  Append(sink, ".\r\n");
+  AppendFailureMessage(sink, failure);
+  Append(sink, "\r\n\r\n");
+  return static_cast<std::size_t>(sink.next - out);
+}
+
+}  // namespace console
