@@ -44,6 +44,9 @@ struct Launch {
   bool close_standard_error = false;
   std::vector<std::string> arguments;
   std::string program;  // the built program unless set
+  // The size in bytes beyond which no file may grow in the program (RLIMIT_FSIZE); 0 for
+  // none. A write beyond it fails with EFBIG instead of raising SIGXFSZ.
+  unsigned long long file_size_limit = 0;
 };
 
 struct Outcome {
@@ -66,8 +69,9 @@ struct Session {
   int pending_input = -1;  // where the typed but unread input can be counted
 };
 
-// Starts the program; on a terminal, one in raw mode, so that bytes pass unchanged.
-Session Start(bool terminal);
+// Starts the program, the built one unless `program` names another; on a terminal, one in raw
+// mode, so that bytes pass unchanged.
+Session Start(bool terminal, const std::string& program = "");
 
 void Type(Session& session, std::string_view text);
 
