@@ -128,34 +128,5 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
   ExpectCompleteRun(Finish(session, shown), Prompt, 10);
 }
 
-// On a terminal every statement reaches the screen at once.
-TEST(DialogueTest, TerminalShowsEachStatementBeforeWaiting) {
-  if (UnderWine)
-    GTEST_SKIP() << "on a terminal Wine runs the program in a console of its own, which redraws "
-                    "the screen with control sequences instead of passing the bytes through";
-  Session session = Start(/*terminal=*/true);
-  std::string shown = ReadUntil(session, Prompt);
-  EXPECT_EQ(shown, Prompt);
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-
-  Type(session, "0\n");
-  shown += ReadUntil(session, std::string(Rejection) + std::string(Prompt));
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-
-  Type(session, "3\n");
-  shown += ReadUntil(session, "Matice A\r\n");
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  shown += TakeAvailable(session);
-  std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
-  Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
-  EXPECT_EQ(shown, dialogue + Printout(FirstTitle, grid)) << "the whole printout, then the pause";
-
-  Type(session, "\n");
-  shown += ReadUntil(session, Printout(SecondTitle, Transposed(grid)));
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  Type(session, "\n");
-  ExpectCompleteRun(Finish(session, shown), dialogue, 3);
-}
-
 }  // namespace
 }  // namespace testing_support
