@@ -71,8 +71,8 @@ std::vector<Failure> FilesThatCannotGrow() {
       {16, "row 6, column 2"},    {20, "row 7, column 30"},  {26, "row 9, column 21"},
       {85, "row 27, column 100"}, {151, "row 49, column 1"},
   };
-  // Windows reports a file that has reached its limit as a disk that is full.
-  const int too_large = UnderWine ? 112 : 27;  // EFBIG
+  // Wine passes Linux's EFBIG on to a Windows program as a device that failed.
+  const int too_large = UnderWine ? 31 : 27;  // ERROR_GEN_FAILURE, EFBIG
   std::vector<Failure> rows;
   for (const Limit& limit : limits) {
     std::size_t size = static_cast<std::size_t>(limit.block - 1) * 128 + 64;
@@ -193,8 +193,17 @@ std::vector<Failure> Failures() {
   return rows;
 }
 
+// Removes the copies of the program that the rows have made.
+void RemoveCopies(const std::vector<Failure>& rows) {
+  for (const Failure& row : rows) {
+    if (!row.launch.program.empty())
+      RemoveCopyOfProgram(row.launch.program);
+  }
+}
+
 TEST(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic) {
-  for (const Failure& row : Failures()) {
+  const std::vector<Failure> rows = Failures();
+  for (const Failure& row : rows) {
     SCOPED_TRACE(row.name);
     Outcome outcome = RunToEnd(row.launch);
     EXPECT_TRUE(outcome.output.starts_with(row.output.start)) << outcome.output;
@@ -207,6 +216,7 @@ TEST(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic)
       ExpectStopped(outcome, row.message, row.module);
     }
   }
+  RemoveCopies(rows);
 }
 
 // The address locates the failing statement in the program's image: the same statement gives
@@ -215,7 +225,8 @@ TEST(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic)
 // program file.
 TEST(ConsoleFailureTest, EachFailingStatementHasOneAddressOfItsOwn) {
   std::map<std::string, std::string> address_of_statement, statement_at_address;
-  for (const Failure& row : Failures()) {
+  const std::vector<Failure> rows = Failures();
+  for (const Failure& row : rows) {
     if (row.statement.empty())
       continue;
     SCOPED_TRACE(row.name);
@@ -225,13 +236,14 @@ TEST(ConsoleFailureTest, EachFailingStatementHasOneAddressOfItsOwn) {
     EXPECT_LT(std::strtoull(address.c_str(), nullptr, 16), ProgramFileSize()) << address;
     auto [known, first_of_statement] = address_of_statement.emplace(row.statement, address);
     EXPECT_EQ(address, known->second) << "another address for the " << row.statement;
-    auto [named, first_at_address] = statement_at_address.emplace(address, row.statement);
+    auto named = statement_at_address.emplace(address, row.statement).first;
     EXPECT_EQ(row.statement, named->second) << "one address for two statements: " << address;
     if (first_of_statement) {
       EXPECT_EQ(ExpectStopped(RunToEnd(row.launch), row.message, row.module), address)
           << "a repeated run of the " << row.statement;
     }
   }
+  RemoveCopies(rows);
 }
 
 }  // namespace

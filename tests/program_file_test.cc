@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -27,8 +26,7 @@ void ExpectDiagnosticNamesTheCopy(Change change) {
   Outcome outcome = Finish(session, "");
   EXPECT_EQ(outcome.output, Prompt);
   ExpectStopped(outcome, EndOfInput, file_name);
-  std::remove(copy.c_str());
-  rmdir(copy.substr(0, copy.rfind('/')).c_str());
+  RemoveCopyOfProgram(copy);
 }
 
 TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsRemoved) {

@@ -492,4 +492,9 @@ std::string CopyOfProgram(const std::string& file_name) {
   return path;
 }
 
+void RemoveCopyOfProgram(const std::string& path) {
+  std::remove(path.c_str());
+  rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
 }  // namespace testing_support

@@ -96,6 +96,9 @@ Outcome Finish(Session& session, std::string output_so_far);
 // A copy of the built program under another file name, in a fresh directory.
 std::string CopyOfProgram(const std::string& file_name);
 
+// Removes a copy of the program, whatever file now has its name, and its directory.
+void RemoveCopyOfProgram(const std::string& path);
+
 }  // namespace testing_support
 
 #endif  // TRANSPOSE_TESTS_RUN_PROGRAM_H_
