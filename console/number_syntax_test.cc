@@ -34,6 +34,7 @@ TEST(NumberSyntaxTest, AcceptsDecimalAndHexadecimalForms) {
       {"$80000000", INT32_MIN},
       {"-$80000000", INT32_MIN},
       {"-$1", -1},
+      {"-$FFFFFFFE", 2},
       {"+$1", 1},
       {"2147483647", INT32_MAX},
       {"-2147483648", INT32_MIN},

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -87,14 +88,13 @@ std::uint32_t TickCount() {
 }
 
 void ModuleName(char* buffer, std::size_t capacity) {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length > 0) {
-    path[length] = '\0';
-  } else {
-    // The C library keeps argv[0] here; it serves when /proc is not mounted.
-    std::strncpy(path, program_invocation_name ? program_invocation_name : "", sizeof path - 1);
-    path[sizeof path - 1] = '\0';
+  // The path that the program was started by, as the kernel took it from execve. Unlike
+  // /proc/self/exe it stays as it was when the file is later removed or replaced, as a package
+  // upgrade does. Kernels before 2.6.26 do not pass it; then argv[0], which the C library
+  // keeps, serves.
+  const char* path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (path == nullptr) {
+    path = program_invocation_name ? program_invocation_name : "";
   }
   const char* slash = std::strrchr(path, '/');
   const char* name = slash ? slash + 1 : path;

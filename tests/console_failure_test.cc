@@ -1,10 +1,10 @@
 // How the built program ends when its console fails: the diagnostic on standard error and
-// exit status 1, never a hang, a silent success or death by a signal.
+// exit status 1, never a hang, a silent success or death by a signal; and the diagnostic's
+// address, which names the failing statement.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,172 +30,220 @@ constexpr SystemErrors Errors =
                              .device_full = 28,           // ENOSPC
                              .pipe_without_reader = 32};  // EPIPE
 
-std::string IoError(int code) {
-  return "I/O error " + std::to_string(code) + "\\.";
+// What a failed run leaves on standard output, where that can be read back (a pipe or a
+// file): its first bytes and its size.
+struct Output {
+  std::string start;
+  std::size_t size = 0;
+};
+
+Output Exactly(std::string text) {
+  std::size_t size = text.size();
+  return {std::move(text), size};
 }
 
-// `text` as a regular expression that matches just that text.
-std::string Literally(const std::string& text) {
-  std::string pattern;
-  for (char character : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(character) != std::string_view::npos)
-      pattern += '\\';
-    pattern += character;
-  }
-  return pattern;
-}
+// One way of making the console fail. The failing statement is named by what it does; each
+// statement has an address of its own in the diagnostic.
+struct Failure {
+  std::string name;
+  Launch launch;
+  Output output;
+  std::string message;  // the diagnostic's second line
+  std::string statement;
+  std::string module = ProgramFileName();  // the program file the diagnostic names
+};
 
-// The diagnostic's address, or "" when the text is not a diagnostic of `module` ending with
-// `message`.
-std::string DiagnosticAddress(const std::string& error, const std::string& module,
-                              const std::string& message) {
-  std::smatch match;
-  std::regex form("Exception EInOutError in module " + Literally(module) +
-                  " at ([0-9A-F]{8})\\.\r\n" + message + "\r\n\r\n");
-  return std::regex_match(error, match, form) ? match[1].str() : "";
-}
+// Statements that fail.
+const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "cell",
+                  Close = "close";
 
-void ExpectStopped(const Outcome& outcome, const std::string& message) {
-  EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_EQ(outcome.signal, 0);
-  EXPECT_NE(DiagnosticAddress(outcome.error, ProgramFileName(), message), "") << outcome.error;
-}
-
-TEST(ConsoleFailureTest, EndOfInputBeforeASizeStopsTheRun) {
-  struct Case {
-    std::string input;
-    Source source;
-    std::string output;
+// Runs of size 100 to a regular file that may grow only to `limit` bytes. The output goes out
+// in 128-byte blocks: the block that crosses the limit is written in part, and the write of its
+// rest fails, in the cell whose bytes straddle that block's end. Each limit lies 64 bytes into
+// a block; after the prompt (21 bytes) and the heading (10), a row takes 402 bytes.
+std::vector<Failure> FilesThatCannotGrow() {
+  struct Limit {
+    int block;  // the 128-byte block that crosses the limit, from 1
+    const char* cell;
   };
+  const Limit limits[] = {
+      {1, "row 1, column 25"},    {4, "row 2, column 20"},   {13, "row 5, column 7"},
+      {16, "row 6, column 2"},    {20, "row 7, column 30"},  {26, "row 9, column 21"},
+      {85, "row 27, column 100"}, {151, "row 49, column 1"},
+  };
+  // Wine passes Linux's EFBIG on to a Windows program as a device that failed.
+  const int too_large = UnderWine ? 31 : 27;  // ERROR_GEN_FAILURE, EFBIG
+  std::vector<Failure> rows;
+  for (const Limit& limit : limits) {
+    std::size_t size = static_cast<std::size_t>(limit.block - 1) * 128 + 64;
+    rows.push_back({.name = std::string("file size limit reached in the cell at ") + limit.cell,
+                    .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = size},
+                    .output = {std::string(Prompt) + "Matice A\r\n", size},
+                    .message = IoError(too_large),
+                    .statement = Cell});
+  }
+  return rows;
+}
+
+std::vector<Failure> Failures() {
   const std::string prompt(Prompt), again = std::string(Rejection) + prompt;
-  const Case cases[] = {
-      {"", Source::Pipe, prompt},
-      {"", Source::DevNull, prompt},
-      {"\n \n", Source::File, prompt},
-      {"abc", Source::Pipe, prompt},  // rejected as the input ends: no rejection line
-      {"0\n", Source::Pipe, prompt + again},
-      {"0\n101\r\n", Source::File, prompt + again + again},
-      {"\x1a"
-       "5\n",
-       Source::Pipe, prompt},  // Ctrl+Z ends the input for good
-      {"0\n\x1a", Source::Pipe, prompt + again},
+  const std::string end_of_input(EndOfInput);
+  std::vector<Failure> rows = {
+      // The input ends, or fails, before a size is accepted.
+      {"end of input at once, pipe", {.input = ""}, Exactly(prompt), end_of_input, SizeRead},
+      {"end of input at once, /dev/null",
+       {.source = Source::DevNull},
+       Exactly(prompt),
+       end_of_input,
+       SizeRead},
+      {"only empty lines, file",
+       {.input = "\n \n", .source = Source::File},
+       Exactly(prompt),
+       end_of_input,
+       SizeRead},
+      // Rejected as the input ends: no rejection line.
+      {"input ends within a word", {.input = "abc"}, Exactly(prompt), end_of_input, SizeRead},
+      {"input ends after a rejected entry",
+       {.input = "0\n"},
+       Exactly(prompt + again),
+       end_of_input,
+       SizeRead},
+      {"input ends after two rejected entries, file",
+       {.input = "0\n101\r\n", .source = Source::File},
+       Exactly(prompt + again + again),
+       end_of_input,
+       SizeRead},
+      {"Ctrl+Z ends the input for good",
+       {.input = "\x1a"
+                 "5\n"},
+       Exactly(prompt),
+       end_of_input,
+       SizeRead},
+      {"Ctrl+Z after a rejected entry",
+       {.input = "0\n\x1a"},
+       Exactly(prompt + again),
+       end_of_input,
+       SizeRead},
+      {"directory as standard input",
+       {.source = Source::Directory},
+       Exactly(prompt),
+       IoError(Errors.reading_a_directory),
+       SizeRead},
+      // Standard output fails.
+      {"/dev/full at the first statement",
+       {.input = "2\n\n\n", .sink = Sink::DevFull},
+       Exactly(""),
+       IoError(Errors.device_full),
+       PromptStatement},
+      {"pipe without reader at the close stops with exit status 1",
+       {.input = "2\n\n\n", .sink = Sink::BrokenPipe},
+       Exactly(""),
+       IoError(Errors.pipe_without_reader),
+       Close},
+      {"pipe without reader within the first printout stops with exit status 1",
+       {.input = "100\n\n\n", .sink = Sink::BrokenPipe},
+       Exactly(""),
+       IoError(Errors.pipe_without_reader),
+       Cell},
+      // With standard error closed as well, the diagnostic goes nowhere.
+      {"/dev/full and no standard error",
+       {.input = "2\n", .sink = Sink::DevFull, .close_standard_error = true},
+       Exactly(""),
+       "",
+       ""},
+      // The diagnostic names the program file as it is called now.
+      {"renamed program file",
+       {.input = "", .program = CopyOfProgram("renamed-program")},
+       Exactly(prompt),
+       end_of_input,
+       SizeRead,
+       "renamed-program"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    Outcome outcome = RunToEnd({.input = c.input, .source = c.source});
-    EXPECT_EQ(outcome.output, c.output);
-    ExpectStopped(outcome, "Read beyond end of file\\.");
-  }
-}
-
-TEST(ConsoleFailureTest, UnreadableInputStopsAtTheSizeRead) {
-  Outcome directory = RunToEnd({.source = Source::Directory});
-  EXPECT_EQ(directory.output, Prompt);
-  ExpectStopped(directory, IoError(Errors.reading_a_directory));
-}
-
-TEST(ConsoleFailureTest, OutputThatCannotBeWritten) {
-  ExpectStopped(RunToEnd({.input = "2\n\n\n", .sink = Sink::DevFull}), IoError(Errors.device_full));
-}
-
-TEST(ConsoleFailureTest, MissingStandardStreamsCannotBeOpened) {
-  if (UnderWine)
-    GTEST_SKIP() << "Wine gives a program a handle of its own for a closed descriptor, so the "
-                    "program never lacks a standard handle";
-  Outcome no_input = RunToEnd({.source = Source::Closed});
-  EXPECT_EQ(no_input.output, Prompt);
-  ExpectStopped(no_input, "I/O error 104\\.");
-
-  ExpectStopped(RunToEnd({.input = "2\n\n\n", .sink = Sink::Closed}), "I/O error 105\\.");
-}
-
-TEST(ConsoleFailureTest, PipeWithoutReaderIsReportedNotFatal) {
-  // A small run fails only when the last output is written out at the end; a large one
-  // fails in the middle of its first printout.
-  for (const char* input : {"2\n\n\n", "100\n\n\n"}) {
-    SCOPED_TRACE(input);
-    ExpectStopped(RunToEnd({.input = input, .sink = Sink::BrokenPipe}),
-                  IoError(Errors.pipe_without_reader));
-  }
-}
-
-// A terminal that goes away while the program waits at a pause fails that pause's read. Both
-// pauses are the one statement that ends a printout, so their diagnostics name one address.
-TEST(ConsoleFailureTest, TerminalGoneAtAPauseStopsTheRun) {
-  if (UnderWine)
-    GTEST_SKIP() << "on a terminal Wine runs the program in a console of its own";
-  std::set<std::string> addresses;
-  for (int pauses_passed : {0, 1}) {
-    SCOPED_TRACE(pauses_passed);
-    Session session = Start(/*terminal=*/true);
-    ReadUntil(session, Prompt);
-    Type(session, "2\n");
-    ReadUntil(session, "Matice A\r\n");
-    if (pauses_passed == 1) {
-      ASSERT_TRUE(WaitUntilWaitingForInput(session));
-      Type(session, "\n");
-      ReadUntil(session, "Matice Transponovana matice A\r\n");
-    }
-    ASSERT_TRUE(WaitUntilWaitingForInput(session));
-    HangUp(session);
-    Outcome outcome = Finish(session, "");
-    ExpectStopped(outcome, IoError(5));  // EIO
-    addresses.insert(DiagnosticAddress(outcome.error, ProgramFileName(), IoError(5)));
-  }
-  EXPECT_EQ(addresses.size(), 1u);
-}
-
-TEST(ConsoleFailureTest, NothingIsWrittenWhenStandardErrorIsClosedToo) {
-  Outcome outcome = RunToEnd({.input = "2\n", .sink = Sink::DevFull, .close_standard_error = true});
-  EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_EQ(outcome.error, "");
-}
-
-TEST(ConsoleFailureTest, DiagnosticNamesTheProgramFile) {
-  struct Case {
-    std::string file_name;
-    std::string shown;
-  };
-  std::vector<Case> cases = {{"renamed-program", "renamed-program"}};
   if (UnderWine) {
     // Windows names files in UTF-16; the single-byte diagnostic shows a '?' for each
     // character beyond ASCII, also for one that takes a surrogate pair.
-    cases.push_back({"p\u0159ejmenovan\u00fd.exe", "p?ejmenovan?.exe"});
-    cases.push_back({"a\U0001F600b.exe", "a?b.exe"});
+    rows.push_back({"program file named beyond ASCII",
+                    {.input = "", .program = CopyOfProgram("p\u0159ejmenovan\u00fd.exe")},
+                    Exactly(prompt),
+                    end_of_input,
+                    SizeRead,
+                    "p?ejmenovan?.exe"});
+    rows.push_back({"program file named beyond the 16-bit characters",
+                    {.input = "", .program = CopyOfProgram("a\U0001F600b.exe")},
+                    Exactly(prompt),
+                    end_of_input,
+                    SizeRead,
+                    "a?b.exe"});
+  } else {
+    // Wine gives a program a handle of its own for a closed descriptor, so there the program
+    // never lacks a standard handle.
+    rows.push_back({"closed standard input cannot be opened",
+                    {.source = Source::Closed},
+                    Exactly(prompt),
+                    "I/O error 104.",
+                    SizeRead});
+    rows.push_back({"closed standard output cannot be opened",
+                    {.input = "2\n\n\n", .sink = Sink::Closed},
+                    Exactly(""),
+                    "I/O error 105.",
+                    PromptStatement});
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file_name);
-    Outcome outcome = RunToEnd({.input = "", .program = CopyOfProgram(c.file_name)});
-    EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_NE(DiagnosticAddress(outcome.error, c.shown, "Read beyond end of file\\."), "")
-        << outcome.error;
+  std::vector<Failure> files = FilesThatCannotGrow();
+  rows.insert(rows.end(), files.begin(), files.end());
+  return rows;
+}
+
+// Removes the copies of the program that the rows have made.
+void RemoveCopies(const std::vector<Failure>& rows) {
+  for (const Failure& row : rows) {
+    if (!row.launch.program.empty())
+      RemoveCopyOfProgram(row.launch.program);
   }
 }
 
-// The address locates the failing statement in the program's image: the same statement gives
-// the same address in every run, wherever the image is loaded, different statements give
-// different addresses, and each lies within the image.
-TEST(ConsoleFailureTest, DiagnosticAddressLocatesTheFailingStatement) {
-  const Launch at_prompt = {.input = "2\n\n\n", .sink = Sink::DevFull};
-  const Launch at_size_read = {.input = ""};
-  const Launch at_close = {.input = "2\n\n\n", .sink = Sink::BrokenPipe};
-  const Launch at_cell = {.input = "100\n\n\n", .sink = Sink::BrokenPipe};
-  const std::pair<const Launch*, std::string> sites[] = {
-      {&at_prompt, IoError(Errors.device_full)},
-      {&at_size_read, "Read beyond end of file\\."},
-      {&at_close, IoError(Errors.pipe_without_reader)},
-      {&at_cell, IoError(Errors.pipe_without_reader)},
-  };
-  std::set<std::string> addresses;
-  for (const auto& [launch, message] : sites) {
-    std::string first = DiagnosticAddress(RunToEnd(*launch).error, ProgramFileName(), message);
-    std::string second = DiagnosticAddress(RunToEnd(*launch).error, ProgramFileName(), message);
-    EXPECT_NE(first, "") << message;
-    EXPECT_EQ(first, second) << message;
-    EXPECT_LT(std::strtoull(first.c_str(), nullptr, 16), ProgramFileSize()) << message;
-    addresses.insert(first);
+TEST(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic) {
+  const std::vector<Failure> rows = Failures();
+  for (const Failure& row : rows) {
+    SCOPED_TRACE(row.name);
+    Outcome outcome = RunToEnd(row.launch);
+    EXPECT_TRUE(outcome.output.starts_with(row.output.start)) << outcome.output;
+    EXPECT_EQ(outcome.output.size(), row.output.size);
+    if (row.launch.close_standard_error) {
+      EXPECT_EQ(outcome.exit_status, 1);
+      EXPECT_EQ(outcome.signal, 0);
+      EXPECT_EQ(outcome.error, "");
+    } else {
+      ExpectStopped(outcome, row.message, row.module);
+    }
   }
-  EXPECT_EQ(addresses.size(), std::size(sites));
+  RemoveCopies(rows);
+}
+
+// The address locates the failing statement in the program's image: the same statement gives
+// the same address in every run, wherever the image is loaded and wherever in the output the
+// failure falls; different statements give different addresses, and each lies within the
+// program file.
+TEST(ConsoleFailureTest, EachFailingStatementHasOneAddressOfItsOwn) {
+  std::map<std::string, std::string> address_of_statement, statement_at_address;
+  const std::vector<Failure> rows = Failures();
+  for (const Failure& row : rows) {
+    if (row.statement.empty())
+      continue;
+    SCOPED_TRACE(row.name);
+    std::string address = ExpectStopped(RunToEnd(row.launch), row.message, row.module);
+    if (address.empty())
+      continue;
+    EXPECT_LT(std::strtoull(address.c_str(), nullptr, 16), ProgramFileSize()) << address;
+    auto [known, first_of_statement] = address_of_statement.emplace(row.statement, address);
+    EXPECT_EQ(address, known->second) << "another address for the " << row.statement;
+    auto named = statement_at_address.emplace(address, row.statement).first;
+    EXPECT_EQ(row.statement, named->second) << "one address for two statements: " << address;
+    if (first_of_statement) {
+      EXPECT_EQ(ExpectStopped(RunToEnd(row.launch), row.message, row.module), address)
+          << "a repeated run of the " << row.statement;
+    }
+  }
+  RemoveCopies(rows);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ TEST(DialogueTest, CompleteRunWithAllInputAtOnce) {
   ExpectCompleteRun(outcome, Prompt, 3);
 }
 
+// The range, and the rejection of what is not a number; the number syntax in all its forms is
+// the unit tests' (console/number_syntax_test.cc).
 TEST(DialogueTest, RejectedEntriesAskAgain) {
-  const std::string entries[] = {"0", "-5", "101", "1000", "abc", "5x", "5.0", "-", "$", "12abc",
-                                 "+-5", "0x", "2147483648", "$100000000", "\xe9",
+  const std::string entries[] = {"0", "-5", "101", "1000", "abc", "12abc",
+                                 // A byte above 127 belongs to the token; it ends nothing.
+                                 "\xe9",
                                  // A carriage return alone does not end the line.
                                  "0\r5"};
   for (const std::string& entry : entries) {
@@ -34,7 +37,7 @@ TEST(DialogueTest, RejectedEntriesAskAgain) {
   }
 }
 
-TEST(DialogueTest, AcceptedNumberForms) {
+TEST(DialogueTest, AcceptedEntries) {
   struct Case {
     std::string entry;
     int size;
@@ -42,12 +45,9 @@ TEST(DialogueTest, AcceptedNumberForms) {
   const Case cases[] = {
       {"1", 1},
       {"100", 100},
-      {"+7", 7},
-      {"007", 7},
+      // The whole token reaches the number syntax.
       {"$A", 10},
       {"0x0a", 10},
-      {"X1F", 31},
-      {"-$FFFFFFFE", 2},
       // Only the first 32 characters form the token; the rest of the line is discarded.
       {std::string(31, '0') + "5123", 5},
       // Only the first token counts; the rest of its line is discarded.
@@ -126,35 +126,6 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
 
   Type(session, "done\n");
   ExpectCompleteRun(Finish(session, shown), Prompt, 10);
-}
-
-// On a terminal every statement reaches the screen at once.
-TEST(DialogueTest, TerminalShowsEachStatementBeforeWaiting) {
-  if (UnderWine)
-    GTEST_SKIP() << "on a terminal Wine runs the program in a console of its own, which redraws "
-                    "the screen with control sequences instead of passing the bytes through";
-  Session session = Start(/*terminal=*/true);
-  std::string shown = ReadUntil(session, Prompt);
-  EXPECT_EQ(shown, Prompt);
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-
-  Type(session, "0\n");
-  shown += ReadUntil(session, std::string(Rejection) + std::string(Prompt));
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-
-  Type(session, "3\n");
-  shown += ReadUntil(session, "Matice A\r\n");
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  shown += TakeAvailable(session);
-  std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
-  Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
-  EXPECT_EQ(shown, dialogue + Printout(FirstTitle, grid)) << "the whole printout, then the pause";
-
-  Type(session, "\n");
-  shown += ReadUntil(session, Printout(SecondTitle, Transposed(grid)));
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  Type(session, "\n");
-  ExpectCompleteRun(Finish(session, shown), dialogue, 3);
 }
 
 }  // namespace

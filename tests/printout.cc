@@ -66,4 +66,32 @@ Grid ExpectCompleteRun(const Outcome& outcome, std::string_view dialogue, int n)
   return grid;
 }
 
+std::string IoError(int code) {
+  return "I/O error " + std::to_string(code) + ".";
+}
+
+std::string DiagnosticAddress(std::string_view error, std::string_view module,
+                              std::string_view message) {
+  constexpr std::size_t AddressDigits = 8;
+  std::string head = "Exception EInOutError in module " + std::string(module) + " at ";
+  std::string tail = ".\r\n" + std::string(message) + "\r\n\r\n";
+  if (error.size() != head.size() + AddressDigits + tail.size() || !error.starts_with(head) ||
+      !error.ends_with(tail))
+    return "";
+  std::string_view address = error.substr(head.size(), AddressDigits);
+  if (address.find_first_not_of("0123456789ABCDEF") != std::string_view::npos)
+    return "";
+  return std::string(address);
+}
+
+std::string ExpectStopped(const Outcome& outcome, std::string_view message,
+                          std::string_view module) {
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.signal, 0);
+  std::string address = DiagnosticAddress(outcome.error, module, message);
+  EXPECT_NE(address, "") << "expected the diagnostic of " << module << " with \"" << message
+                         << "\", got: " << outcome.error;
+  return address;
+}
+
 }  // namespace testing_support

@@ -101,6 +101,16 @@ void Place(int fd, int target) {
   }
 }
 
+// In the child: caps the size of the files it writes. The ignored SIGXFSZ stays ignored
+// across exec, so that a write beyond the cap fails with EFBIG instead of killing the program.
+void LimitFileSize(unsigned long long limit) {
+  if (limit == 0)
+    return;
+  rlimit cap = {.rlim_cur = limit, .rlim_max = limit};
+  setrlimit(RLIMIT_FSIZE, &cap);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
 [[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& args) {
   // The program must protect itself from SIGPIPE; it does not inherit the parent's setting.
   signal(SIGPIPE, SIG_DFL);
@@ -116,8 +126,9 @@ void Place(int fd, int target) {
   _exit(127);
 }
 
+// Starts the program, the built one unless `program` names another.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int input, int output,
-            int error) {
+            int error, unsigned long long file_size_limit) {
   pid_t pid = fork();
   if (pid == 0) {
     // Moved above 2 first, so that placing one never overwrites another still to be placed.
@@ -128,7 +139,8 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
     }
     for (int target = 0; target <= 2; ++target)
       Place(fds[target], target);
-    ExecProgram(program, args);
+    LimitFileSize(file_size_limit);
+    ExecProgram(program.empty() ? TRANSPOSE_PROGRAM : program, args);
   }
   if (pid < 0)
     ADD_FAILURE() << "fork: " << errno;
@@ -327,8 +339,8 @@ Outcome RunToEnd(const Launch& launch) {
   Pipe errors = MakePipe();
   int child_error = launch.close_standard_error ? -1 : errors.write;
 
-  pid_t pid = Spawn(launch.program.empty() ? TRANSPOSE_PROGRAM : launch.program, launch.arguments,
-                    child_input, child_output, child_error);
+  pid_t pid = Spawn(launch.program, launch.arguments, child_input, child_output, child_error,
+                    launch.file_size_limit);
   CloseIfOpen(child_input);
   CloseIfOpen(child_output);
   CloseIfOpen(errors.write);
@@ -344,7 +356,7 @@ Outcome RunToEnd(const Launch& launch) {
   return outcome;
 }
 
-Session Start(bool terminal) {
+Session Start(bool terminal, const std::string& program) {
   PrepareParent();
   Session session;
   Pipe errors = MakePipe();
@@ -368,7 +380,7 @@ Session Start(bool terminal) {
     child_input = input.read;
     child_output = output.write;
   }
-  session.pid = Spawn(TRANSPOSE_PROGRAM, {}, child_input, child_output, errors.write);
+  session.pid = Spawn(program, {}, child_input, child_output, errors.write, 0);
   if (!terminal) {
     close(child_input);
     close(child_output);
@@ -478,6 +490,11 @@ std::string CopyOfProgram(const std::string& file_name) {
   WriteFile(path, ReadFile(TRANSPOSE_PROGRAM));
   chmod(path.c_str(), 0755);
   return path;
+}
+
+void RemoveCopyOfProgram(const std::string& path) {
+  std::remove(path.c_str());
+  rmdir(path.substr(0, path.rfind('/')).c_str());
 }
 
 }  // namespace testing_support

@@ -44,6 +44,9 @@ struct Launch {
   bool close_standard_error = false;
   std::vector<std::string> arguments;
   std::string program;  // the built program unless set
+  // The size in bytes beyond which no file may grow in the program (RLIMIT_FSIZE); 0 for
+  // none. A write beyond it fails with EFBIG instead of raising SIGXFSZ.
+  unsigned long long file_size_limit = 0;
 };
 
 struct Outcome {
@@ -66,8 +69,9 @@ struct Session {
   int pending_input = -1;  // where the typed but unread input can be counted
 };
 
-// Starts the program; on a terminal, one in raw mode, so that bytes pass unchanged.
-Session Start(bool terminal);
+// Starts the program, the built one unless `program` names another; on a terminal, one in raw
+// mode, so that bytes pass unchanged.
+Session Start(bool terminal, const std::string& program = "");
 
 void Type(Session& session, std::string_view text);
 
@@ -91,6 +95,9 @@ Outcome Finish(Session& session, std::string output_so_far);
 
 // A copy of the built program under another file name, in a fresh directory.
 std::string CopyOfProgram(const std::string& file_name);
+
+// Removes a copy of the program, whatever file now has its name, and its directory.
+void RemoveCopyOfProgram(const std::string& path);
 
 }  // namespace testing_support
 

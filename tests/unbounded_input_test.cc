@@ -27,10 +27,11 @@ TEST(UnboundedInputTest, HugeTokenAndHugeLineInConstantMemory) {
   Outcome small = RunToEnd(Entry(1, 1));
   ExpectCompleteRun(small, dialogue, 3);
 
-  // A token of 32 MiB and a line of 256 MiB.
-  Outcome huge = RunToEnd(Entry(512, 4096));
+  // A token of 8 MiB and a line of 16 MiB: each far beyond any buffer the program could keep
+  // unnoticed, and each at least twice the growth in memory that the check below lets pass.
+  Outcome huge = RunToEnd(Entry(128, 256));
   ExpectCompleteRun(huge, dialogue, 3);
-  std::printf("peak resident memory: %ld KiB for short input, %ld KiB for 288 MiB\n",
+  std::printf("peak resident memory: %ld KiB for short input, %ld KiB for 24 MiB\n",
               small.peak_memory_kib, huge.peak_memory_kib);
   EXPECT_GT(small.peak_memory_kib, 0);
   EXPECT_LT(huge.peak_memory_kib, small.peak_memory_kib + 4096)

@@ -1,0 +1,64 @@
+// The built program on a pseudo-terminal, as a user at a console meets it. Linux only: under
+// Wine a program on a terminal runs in a console of Wine's own, which redraws the screen with
+// control sequences instead of passing the bytes through.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/printout.h"
+#include "tests/run_program.h"
+
+namespace testing_support {
+namespace {
+
+// On a terminal every statement reaches the screen at once.
+TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
+  Session session = Start(/*terminal=*/true);
+  std::string shown = ReadUntil(session, Prompt);
+  EXPECT_EQ(shown, Prompt);
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+
+  Type(session, "0\n");
+  shown += ReadUntil(session, std::string(Rejection) + std::string(Prompt));
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+
+  Type(session, "3\n");
+  shown += ReadUntil(session, "Matice A\r\n");
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  shown += TakeAvailable(session);
+  std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
+  Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
+  EXPECT_EQ(shown, dialogue + Printout(FirstTitle, grid)) << "the whole printout, then the pause";
+
+  Type(session, "\n");
+  shown += ReadUntil(session, Printout(SecondTitle, Transposed(grid)));
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  Type(session, "\n");
+  ExpectCompleteRun(Finish(session, shown), dialogue, 3);
+}
+
+// A terminal that goes away while the program waits at a pause fails that pause's read. Both
+// pauses are the one statement that ends a printout, so their diagnostics name one address.
+TEST(TerminalTest, GoneAtAPauseStopsTheRun) {
+  std::set<std::string> addresses;
+  for (int pauses_passed : {0, 1}) {
+    SCOPED_TRACE(pauses_passed);
+    Session session = Start(/*terminal=*/true);
+    ReadUntil(session, Prompt);
+    Type(session, "2\n");
+    ReadUntil(session, "Matice A\r\n");
+    if (pauses_passed == 1) {
+      ASSERT_TRUE(WaitUntilWaitingForInput(session));
+      Type(session, "\n");
+      ReadUntil(session, "Matice Transponovana matice A\r\n");
+    }
+    ASSERT_TRUE(WaitUntilWaitingForInput(session));
+    HangUp(session);
+    addresses.insert(ExpectStopped(Finish(session, ""), IoError(5)));  // EIO
+  }
+  EXPECT_EQ(addresses.size(), 1u);
+}
+
+}  // namespace
+}  // namespace testing_support
