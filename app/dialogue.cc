@@ -15,15 +15,18 @@ bool IsReadFailure(std::int32_t failure) {
   return failure != 0 && failure != console::InvalidNumericInput;
 }
 
+void WritePrompt(std::string_view subject) {
+  console::WriteText("Zadej ");
+  console::WriteText(subject);
+  console::WriteText(": ");
+  console::EndStatement();
+}
+
 }  // namespace
 
 void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   for (;;) {
-    console::WriteText("Zadej ");
-    console::WriteText(subject);
-    console::WriteText(": ");
-    console::EndStatement();
-
+    WritePrompt(subject);
     // The one unchecked statement: an entry that is not a number is rejected like one out of
     // range, instead of stopping the run.
     size = console::ReadIntegerToken();

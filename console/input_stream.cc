@@ -85,21 +85,33 @@ bool IsSeparator(int character) {
   return character <= ' ';
 }
 
-}  // namespace
-
-std::int32_t ReadIntegerToken() {
+// Skips separators across lines; the first character after them, still unread.
+int SkipSeparators() {
   int character;
   while ((character = Peek()) >= 0 && IsSeparator(character))
     Consume();
-  if (character < 0)
-    return 0;
+  return character;
+}
 
-  char token[MaxTokenLength];
+// Takes up to MaxTokenLength characters into `token`, up to the next separator; returns how many,
+// and in `last` what stopped it.
+std::size_t TakeToken(char (&token)[MaxTokenLength], int& last) {
   std::size_t length = 0;
-  while (length < MaxTokenLength && (character = Peek()) >= 0 && !IsSeparator(character)) {
-    token[length++] = static_cast<char>(character);
+  while (length < MaxTokenLength && (last = Peek()) >= 0 && !IsSeparator(last)) {
+    token[length++] = static_cast<char>(last);
     Consume();
   }
+  return length;
+}
+
+}  // namespace
+
+std::int32_t ReadIntegerToken() {
+  int character = SkipSeparators();
+  if (character < 0)
+    return 0;
+  char token[MaxTokenLength];
+  std::size_t length = TakeToken(token, character);
   // A token that a failed read cut short is not what was entered; judging it would replace the
   // read's failure with InvalidNumericInput and hide it.
   if (character == ReadFailed)

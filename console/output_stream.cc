@@ -26,19 +26,24 @@ OutputStream Output;
 // buffer leaves the state alone.
 char Buffer[BufferSize];
 
+// Unknown when there is no handle or its type cannot be told; such a handle is closed, once.
+platform::FileKind KindOfOutput(platform::Handle handle) {
+  if (handle == platform::NoHandle || handle == Output.closed)
+    return platform::FileKind::Unknown;
+  platform::FileKind kind = platform::KindOf(handle);
+  if (kind == platform::FileKind::Unknown) {
+    platform::Close(handle);
+    Output.closed = handle;
+  }
+  return kind;
+}
+
 // Opens the stream on its first write, and again on each write after opening failed.
 bool Opened() {
   if (Output.open)
     return true;
   platform::Handle handle = platform::StandardHandle(platform::StandardStream::Output);
-  platform::FileKind kind = platform::FileKind::Unknown;
-  if (handle != platform::NoHandle && handle != Output.closed) {
-    kind = platform::KindOf(handle);
-    if (kind == platform::FileKind::Unknown) {
-      platform::Close(handle);
-      Output.closed = handle;
-    }
-  }
+  platform::FileKind kind = KindOfOutput(handle);
   if (kind == platform::FileKind::Unknown) {
     SetFailure(OutputNotOpen);
     return false;
