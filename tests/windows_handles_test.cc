@@ -1,5 +1,5 @@
-// The Windows build on a pipe of Windows' own, under Wine: there a read after the writer has
-// gone fails as a broken pipe, which ends the input like a read of nothing.
+// The Windows build under Wine, started by the launcher with standard handles of Windows' own:
+// a pipe, or a handle that is missing or unusable.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,22 +10,50 @@
 namespace testing_support {
 namespace {
 
-Outcome RunOnWindowsPipe(const std::string& input) {
+// Runs the program through the launcher, which sets its standard handles as `how` says (see
+// tests/launcher.cc) and hands it `input` where its standard input is the launcher's own.
+Outcome RunLaunched(const std::string& how, const std::string& input) {
   // Wine shows the Linux root as drive Z:.
   return RunToEnd({.input = input,
-                   .arguments = {std::string("Z:") + TRANSPOSE_PROGRAM},
-                   .program = TRANSPOSE_PIPE_FEEDER});
+                   .arguments = {how, std::string("Z:") + TRANSPOSE_PROGRAM},
+                   .program = TRANSPOSE_LAUNCHER});
 }
 
-TEST(WindowsPipeTest, BrokenPipeEndsTheInput) {
+void ExpectStoppedWith(const Outcome& outcome, const std::string& message) {
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_TRUE(outcome.error.starts_with("Exception EInOutError in module " + ProgramFileName()))
+      << outcome.error;
+  EXPECT_TRUE(outcome.error.ends_with(".\r\n" + message + "\r\n\r\n")) << outcome.error;
+}
+
+// On a pipe of Windows' own a read after the writer has gone fails as a broken pipe, which
+// ends the input like a read of nothing.
+TEST(WindowsHandlesTest, BrokenPipeEndsTheInput) {
   // Both pauses meet the end of the input and go on at once.
-  ExpectCompleteRun(RunOnWindowsPipe("2\n"), Prompt, 2);
+  ExpectCompleteRun(RunLaunched("pipe", "2\n"), Prompt, 2);
 
   // No size can come any more: the end of the input stops the run, not a failed read.
-  Outcome outcome = RunOnWindowsPipe("");
+  Outcome outcome = RunLaunched("pipe", "");
   EXPECT_EQ(outcome.output, Prompt);
-  EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_TRUE(outcome.error.ends_with(".\r\nRead beyond end of file.\r\n\r\n")) << outcome.error;
+  ExpectStoppedWith(outcome, "Read beyond end of file.");
+}
+
+TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
+  for (const char* how : {"input-null", "input-invalid"}) {
+    SCOPED_TRACE(how);
+    Outcome outcome = RunLaunched(how, "2\n\n\n");
+    EXPECT_EQ(outcome.output, Prompt) << "the prompt goes out before the read that fails";
+    ExpectStoppedWith(outcome, "I/O error 104.");
+  }
+}
+
+// The first write already fails: the prompt stops the run. An output handle whose file type
+// cannot be determined counts as none.
+TEST(WindowsHandlesTest, MissingOrUnusableStandardOutputCannotBeOpened) {
+  for (const char* how : {"output-null", "output-invalid", "output-event"}) {
+    SCOPED_TRACE(how);
+    ExpectStoppedWith(RunLaunched(how, "2\n\n\n"), "I/O error 105.");
+  }
 }
 
 }  // namespace
