@@ -480,4 +480,9 @@ std::string CopyOfProgram(const std::string& file_name) {
   return path;
 }
 
+pid_t StartProgram(int input, int output, int error) {
+  PrepareParent();
+  return Spawn(TRANSPOSE_PROGRAM, {}, input, output, error);
+}
+
 }  // namespace testing_support

@@ -92,6 +92,9 @@ Outcome Finish(Session& session, std::string output_so_far);
 // A copy of the built program under another file name, in a fresh directory.
 std::string CopyOfProgram(const std::string& file_name);
 
+// Starts the built program on the given descriptors as its standard input, output and error.
+pid_t StartProgram(int input, int output, int error);
+
 }  // namespace testing_support
 
 #endif  // TRANSPOSE_TESTS_RUN_PROGRAM_H_

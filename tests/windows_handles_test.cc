@@ -6,6 +6,7 @@
 
 #include "tests/printout.h"
 #include "tests/run_program.h"
+#include "tests/wine_harness.h"
 
 namespace testing_support {
 namespace {
@@ -20,10 +21,7 @@ Outcome RunLaunched(const std::string& how, const std::string& input) {
 }
 
 void ExpectStoppedWith(const Outcome& outcome, const std::string& message) {
-  EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_TRUE(outcome.error.starts_with("Exception EInOutError in module " + ProgramFileName()))
-      << outcome.error;
-  EXPECT_TRUE(outcome.error.ends_with(".\r\n" + message + "\r\n\r\n")) << outcome.error;
+  EXPECT_NE(StopAddress(outcome, message), "") << outcome.exit_status << ": " << outcome.error;
 }
 
 // On a pipe of Windows' own a read after the writer has gone fails as a broken pipe, which
