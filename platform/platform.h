@@ -52,7 +52,8 @@ std::uint32_t TickCount();
 void ModuleName(char* buffer, std::size_t capacity);
 
 // A code address as an offset from the start of the program's loaded image, so that it names
-// the same instruction in every run.
+// the same instruction in every run. Where the image cannot be found, the low 32 bits of the
+// address itself; either way the value fits in 32 bits.
 std::uintptr_t ImageOffset(const void* code_address);
 
 // The system's own text for an error code, or nullptr when it has none to add.

@@ -56,6 +56,9 @@ Handle StandardHandle(StandardStream stream) {
 }
 
 FileKind KindOf(Handle handle) {
+  // GetFileType sets the last error only when it fails, so an error left over from an earlier
+  // call would pass for its own.
+  SetLastError(NO_ERROR);
   DWORD type = GetFileType(SystemHandle(handle));
   if (type == FILE_TYPE_CHAR) {
     return FileKind::CharacterDevice;
@@ -134,7 +137,9 @@ std::uintptr_t ImageOffset(const void* code_address) {
   // The program's code lies in one allocation, that of its loaded image.
   MEMORY_BASIC_INFORMATION region;
   if (VirtualQuery(code_address, &region, sizeof region) == 0) {
-    return reinterpret_cast<std::uintptr_t>(code_address);
+    // The address itself then, cut to the 32 bits that the diagnostic's eight digits show
+    // (all of it on 32-bit Windows).
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(code_address));
   }
   return reinterpret_cast<std::uintptr_t>(code_address) -
          reinterpret_cast<std::uintptr_t>(region.AllocationBase);

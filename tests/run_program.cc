@@ -497,4 +497,9 @@ void RemoveCopyOfProgram(const std::string& path) {
   rmdir(path.substr(0, path.rfind('/')).c_str());
 }
 
+pid_t StartProgram(int input, int output, int error) {
+  PrepareParent();
+  return Spawn(TRANSPOSE_PROGRAM, {}, input, output, error);
+}
+
 }  // namespace testing_support

@@ -99,6 +99,9 @@ std::string CopyOfProgram(const std::string& file_name);
 // Removes a copy of the program, whatever file now has its name, and its directory.
 void RemoveCopyOfProgram(const std::string& path);
 
+// Starts the built program on the given descriptors as its standard input, output and error.
+pid_t StartProgram(int input, int output, int error);
+
 }  // namespace testing_support
 
 #endif  // TRANSPOSE_TESTS_RUN_PROGRAM_H_

@@ -1,0 +1,90 @@
+// The Windows build on a console of Wine's own, on a pseudo-terminal: what the user sees and
+// when, a console that goes away, and Ctrl+Z.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/printout.h"
+#include "tests/wine_harness.h"
+
+namespace testing_support {
+namespace {
+
+const std::string Again = std::string(Rejection) + std::string(Prompt);
+
+// On a console every statement is shown at once: the prompt before anything is typed, the
+// rejection and the new prompt, then each printout with its pause before the next key.
+TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
+  ConsoleSession console = StartOnConsole();
+  ScreenUntil(console, Prompt);
+  EXPECT_EQ(ScreenWhenQuiet(console), Prompt) << "the prompt alone, then a wait";
+
+  // The console echoes what is typed.
+  std::string dialogue = std::string(Prompt) + "0\r\n" + Again + "3\r\n";
+  TypeUntil(console, "0\r", Again);
+  EXPECT_EQ(ScreenWhenQuiet(console), std::string(Prompt) + "0\r\n" + Again);
+
+  TypeUntil(console, "3\r", "Matice A\r\n");
+  std::string shown = ScreenWhenQuiet(console);
+  Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
+  ASSERT_FALSE(grid.empty()) << shown;
+  std::string first = Printout(FirstTitle, grid);
+  EXPECT_EQ(shown, dialogue + first) << "the whole printout, then the pause";
+
+  std::string second = Printout(SecondTitle, Transposed(grid));
+  TypeUntil(console, "\r", second);
+  EXPECT_EQ(ScreenWhenQuiet(console), dialogue + first + "\r\n" + second);
+
+  TypeKeys(console, "\r");
+  Outcome outcome = FinishOnConsole(console);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.output, dialogue + first + "\r\n" + second + "\r\n");
+}
+
+// A console that goes away while the program waits at a pause fails that pause's read. Both
+// pauses are the one statement that ends a printout, so their diagnostics name one address.
+TEST(WindowsConsoleTest, ConsoleGoneAtAPauseStopsTheRun) {
+  std::set<std::string> addresses;
+  for (int pauses_passed : {0, 1}) {
+    SCOPED_TRACE(pauses_passed);
+    ConsoleSession console = StartOnConsole();
+    ScreenUntil(console, Prompt);
+    TypeUntil(console, "2\r", "Matice A\r\n");
+    if (pauses_passed == 1)
+      TypeUntil(console, "\r", "Matice Transponovana matice A\r\n");
+    ScreenWhenQuiet(console);
+    HangUp(console.session);
+    Outcome outcome = FinishOnConsole(console);
+    std::string address = StopAddress(outcome, "I/O error 21.");  // the device is not ready
+    EXPECT_NE(address, "") << outcome.exit_status << ": " << outcome.error;
+    addresses.insert(address);
+  }
+  EXPECT_EQ(addresses.size(), 1u);
+}
+
+// Ctrl+Z then Enter ends the input on a console, as byte 26 does in a pipe or a file.
+TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
+  // At the prompt no size can come any more.
+  ConsoleSession at_prompt = StartOnConsole();
+  ScreenUntil(at_prompt, Prompt);
+  TypeKeys(at_prompt, "\x1a\r");
+  Outcome stopped = FinishOnConsole(at_prompt);
+  EXPECT_NE(StopAddress(stopped, "Read beyond end of file."), "") << stopped.error;
+  EXPECT_EQ(stopped.output.find(Rejection), std::string::npos) << stopped.output;
+
+  // At the first pause the run goes on, and the second pause meets the end of input too.
+  ConsoleSession at_pause = StartOnConsole();
+  ScreenUntil(at_pause, Prompt);
+  TypeUntil(at_pause, "2\r", "Matice A\r\n");
+  TypeKeys(at_pause, "\x1a\r");
+  Outcome completed = FinishOnConsole(at_pause);
+  EXPECT_EQ(completed.exit_status, 0);
+  EXPECT_EQ(completed.error, "");
+  EXPECT_NE(completed.output.find("Matice Transponovana matice A\r\n"), std::string::npos)
+      << completed.output;
+}
+
+}  // namespace
+}  // namespace testing_support

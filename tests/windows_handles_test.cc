@@ -1,0 +1,58 @@
+// The Windows build under Wine, started by the launcher with standard handles of Windows' own:
+// a pipe, or a handle that is missing or unusable.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/printout.h"
+#include "tests/run_program.h"
+#include "tests/wine_harness.h"
+
+namespace testing_support {
+namespace {
+
+// Runs the program through the launcher, which sets its standard handles as `how` says (see
+// tests/launcher.cc) and hands it `input` where its standard input is the launcher's own.
+Outcome RunLaunched(const std::string& how, const std::string& input) {
+  // Wine shows the Linux root as drive Z:.
+  return RunToEnd({.input = input,
+                   .arguments = {how, std::string("Z:") + TRANSPOSE_PROGRAM},
+                   .program = TRANSPOSE_LAUNCHER});
+}
+
+void ExpectStoppedWith(const Outcome& outcome, const std::string& message) {
+  EXPECT_NE(StopAddress(outcome, message), "") << outcome.exit_status << ": " << outcome.error;
+}
+
+// On a pipe of Windows' own a read after the writer has gone fails as a broken pipe, which
+// ends the input like a read of nothing.
+TEST(WindowsHandlesTest, BrokenPipeEndsTheInput) {
+  // Both pauses meet the end of the input and go on at once.
+  ExpectCompleteRun(RunLaunched("pipe", "2\n"), Prompt, 2);
+
+  // No size can come any more: the end of the input stops the run, not a failed read.
+  Outcome outcome = RunLaunched("pipe", "");
+  EXPECT_EQ(outcome.output, Prompt);
+  ExpectStoppedWith(outcome, "Read beyond end of file.");
+}
+
+TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
+  for (const char* how : {"input-null", "input-invalid"}) {
+    SCOPED_TRACE(how);
+    Outcome outcome = RunLaunched(how, "2\n\n\n");
+    EXPECT_EQ(outcome.output, Prompt) << "the prompt goes out before the read that fails";
+    ExpectStoppedWith(outcome, "I/O error 104.");
+  }
+}
+
+// The first write already fails: the prompt stops the run. An output handle whose file type
+// cannot be determined counts as none.
+TEST(WindowsHandlesTest, MissingOrUnusableStandardOutputCannotBeOpened) {
+  for (const char* how : {"output-null", "output-invalid", "output-event"}) {
+    SCOPED_TRACE(how);
+    ExpectStoppedWith(RunLaunched(how, "2\n\n\n"), "I/O error 105.");
+  }
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,0 +1,131 @@
+#include "tests/wine_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace {
+
+// Longer than the console takes to answer a key on a busy machine.
+constexpr int QuietMilliseconds = 1500;
+// Wine's console can take some seconds for its first key, while Wine starts its desktop.
+constexpr int DeadlineSeconds = 60;
+
+// Appends what the console draws within `milliseconds`; false if it drew nothing.
+bool ReadDrawing(ConsoleSession& console, int milliseconds) {
+  pollfd fd = {console.session.output, POLLIN, 0};
+  if (poll(&fd, 1, milliseconds) <= 0)
+    return false;
+  std::string more = TakeAvailable(console.session);
+  console.drawn += more;
+  return !more.empty();
+}
+
+}  // namespace
+
+std::string StopAddress(const Outcome& outcome, std::string_view message) {
+  static const std::regex form(
+      "Exception EInOutError in module ([^\r\n]*) at ([0-9A-F]{8})\\.\r\n"
+      "([^\r\n]*)\r\n\r\n");
+  std::smatch match;
+  if (outcome.exit_status != 1 || !std::regex_match(outcome.error, match, form) ||
+      match[1] != ProgramFileName() || match[3] != std::string(message))
+    return "";
+  return match[2];
+}
+
+ConsoleSession StartOnConsole() {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  grantpt(master);
+  unlockpt(master);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios mode;
+  tcgetattr(terminal, &mode);
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  tcsetattr(terminal, TCSANOW, &mode);
+  int errors[2];
+  EXPECT_EQ(pipe2(errors, O_CLOEXEC), 0);
+
+  ConsoleSession console;
+  console.session.pid = StartProgram(terminal, terminal, errors[1]);
+  close(terminal);
+  close(errors[1]);
+  console.session.input = console.session.output = master;
+  console.session.error = errors[0];
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  fcntl(errors[0], F_SETFL, fcntl(errors[0], F_GETFL) | O_NONBLOCK);
+  return console;
+}
+
+std::string CleanScreen(std::string_view drawn) {
+  static const std::regex sequence("\x1b\\[([0-9;?]*)([@-~])");
+  std::string text;
+  std::string rest(drawn);
+  std::smatch match;
+  while (std::regex_search(rest, match, sequence)) {
+    text += match.prefix();
+    if (match[2] == "C")
+      text += std::string(match[1].length() == 0 ? 1 : std::stoul(match[1]), ' ');
+    rest = match.suffix();
+  }
+  text += rest;
+  for (std::size_t at; (at = text.find("\r\r\n")) != std::string::npos;)
+    text.erase(at, 1);
+  return text;
+}
+
+std::string ScreenUntil(ConsoleSession& console, std::string_view marker) {
+  time_t deadline = time(nullptr) + DeadlineSeconds;
+  std::string screen = CleanScreen(console.drawn);
+  while (screen.find(marker) == std::string::npos) {
+    if (time(nullptr) > deadline) {
+      ADD_FAILURE() << "the console did not show \"" << marker << "\"; it shows: " << screen;
+      break;
+    }
+    if (ReadDrawing(console, 1000))
+      screen = CleanScreen(console.drawn);
+  }
+  return screen;
+}
+
+std::string ScreenWhenQuiet(ConsoleSession& console) {
+  while (ReadDrawing(console, QuietMilliseconds)) {
+  }
+  return CleanScreen(console.drawn);
+}
+
+void TypeKeys(ConsoleSession& console, std::string_view keys) {
+  // The console turns the terminal's line editing off when it sets its modes.
+  time_t deadline = time(nullptr) + DeadlineSeconds;
+  termios mode;
+  while (tcgetattr(console.session.input, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
+    if (time(nullptr) > deadline) {
+      ADD_FAILURE() << "the console did not set the terminal's modes";
+      break;
+    }
+    usleep(1000);
+  }
+  Type(console.session, keys);
+}
+
+std::string TypeUntil(ConsoleSession& console, std::string_view keys, std::string_view marker) {
+  TypeKeys(console, keys);
+  return ScreenUntil(console, marker);
+}
+
+Outcome FinishOnConsole(ConsoleSession& console) {
+  Outcome outcome = Finish(console.session, console.drawn);
+  outcome.output = CleanScreen(outcome.output);
+  return outcome;
+}
+
+}  // namespace testing_support
