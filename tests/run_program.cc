@@ -499,7 +499,7 @@ void RemoveCopyOfProgram(const std::string& path) {
 
 pid_t StartProgram(int input, int output, int error) {
   PrepareParent();
-  return Spawn(TRANSPOSE_PROGRAM, {}, input, output, error);
+  return Spawn(TRANSPOSE_PROGRAM, {}, input, output, error, /*file_size_limit=*/0);
 }
 
 }  // namespace testing_support
