@@ -7,7 +7,7 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-.PHONY: run test windows-build windows sanitize fuzz bench-build bench package
+.PHONY: run test windows-build windows sanitize fuzz bench-build bench package test-installed
 
 # Builds the program and starts it.
 run:
@@ -57,3 +57,9 @@ bench: bench-build
 package: windows-build
 	$(call build_presets,package)
 	cpack --preset package
+
+# The end-to-end tests on an installed program: make test-installed PROGRAM=/usr/bin/transpose
+test-installed:
+	$(if $(PROGRAM),,$(error PROGRAM must name the installed transpose))
+	$(call build_presets,installed,-DTRANSPOSE_INSTALLED_PROGRAM=$(abspath $(PROGRAM)))
+	ctest --preset installed
