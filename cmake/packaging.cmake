@@ -80,14 +80,15 @@ if(TRANSPOSE_WINDOWS_X86_BUILD AND TRANSPOSE_WINDOWS_X64_BUILD)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_per_generator.cmake)
 
+# What the DEB package installs: this build's install, and the "debian" component, which a
+# plain install leaves out.
 set(CPACK_TRANSPOSE_DEBIAN_PROJECTS
   ${PROJECT_BINARY_DIR} transpose ALL /
   ${PROJECT_BINARY_DIR} transpose debian /)
+# No Depends: the program is linked statically (TRANSPOSE_STATIC_LINK, on in the package
+# preset) and needs no other package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The program is linked statically (TRANSPOSE_STATIC_LINK, on in the package preset): it needs
-# no other package.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 
 include(CPack)
