@@ -1,7 +1,13 @@
 # Shortcuts over the CMake presets. CI sets CI=true and so builds with warnings as errors.
 PRESET := $(if $(CI),ci,default)
 
-.PHONY: run test windows sanitize fuzz bench-build bench
+# Configures and builds each preset named in $(1), with the cache settings in $(2).
+build_presets = for preset in $(1); do \
+	  cmake --preset $$preset -DCMAKE_COMPILE_WARNING_AS_ERROR=$(if $(CI),ON,OFF) $(2) && \
+	  cmake --build --preset $$preset || exit 1; \
+	done
+
+.PHONY: run test windows-build windows sanitize fuzz bench-build bench package test-installed
 
 # Builds the program and starts it.
 run:
@@ -14,12 +20,13 @@ test:
 	cmake --workflow --preset $(PRESET)
 
 # Windows: builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, build/windows-x64)
-# and runs the end-to-end tests on the 64-bit one under Wine (in build/wine).
-windows:
-	for preset in windows-x86 windows-x64 wine; do \
-	  cmake --preset $$preset -DCMAKE_COMPILE_WARNING_AS_ERROR=$(if $(CI),ON,OFF) && \
-	  cmake --build --preset $$preset || exit 1; \
-	done
+# and runs the end-to-end tests on the 64-bit one under Wine (in build/wine). windows-build only
+# builds the two programs.
+windows-build:
+	$(call build_presets,windows-x86 windows-x64)
+
+windows: windows-build
+	$(call build_presets,wine)
 	ctest --preset wine
 
 # Builds everything with clang under AddressSanitizer and UBSan and runs every test on it.
@@ -44,3 +51,15 @@ bench-build:
 bench: bench-build
 	./build/bench/bench/transpose_benchmarks --benchmark_min_time=0.1
 	python3 bench/run_benchmarks.py build/bench
+
+# The packages, in build/packages: transpose_VERSION_amd64.deb from a Release build in
+# build/package, and transpose-VERSION-windows.zip with both Windows programs.
+package: windows-build
+	$(call build_presets,package)
+	cpack --preset package
+
+# The end-to-end tests on an installed program: make test-installed PROGRAM=/usr/bin/transpose
+test-installed:
+	$(if $(PROGRAM),,$(error PROGRAM must name the installed transpose))
+	$(call build_presets,installed,-DTRANSPOSE_INSTALLED_PROGRAM=$(abspath $(PROGRAM)))
+	ctest --preset installed
