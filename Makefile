@@ -42,8 +42,6 @@ fuzz:
 
 # Benchmarks (see bench/ and the README): bench-build only builds them, as CI does; bench
 # builds them in Release, runs the micro-benchmarks and measures whole runs against the floor.
-
-
 bench-build:
 	cmake --preset bench $(if $(CI),-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 	cmake --build --preset bench
