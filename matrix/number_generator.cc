@@ -24,7 +24,8 @@ void SeedFromClock() {
 
 std::uint32_t DrawBelow(std::uint32_t range) {
   NumberGenerator = NumberGenerator * Multiplier + 1;  // unsigned: wraps modulo 2^32
-  // Scaling by the high half of the product keeps the draw uniform without a division.
+  // The high half of the product scales the seed onto the range without a division. Each value
+  // stands for 2^32 / range seeds, rounded up or down, so the draw is nearly uniform.
   return static_cast<std::uint32_t>((std::uint64_t{NumberGenerator} * range) >> 32);
 }
 

@@ -13,7 +13,7 @@ TEST(NumberGeneratorTest, KnownSequenceFromSeedZero) {
 }
 
 TEST(NumberGeneratorTest, DrawsReachBothEndsOfTheRange) {
-  // The next seed after 1 is 134775814, the smallest nonzero one after any seed but 0.
+  // Seed 0 is followed by seed 1, which draws the bottom of the range.
   SeedGenerator(0);
   EXPECT_EQ(DrawBelow(50), 0u);
   // 1298181734 * 134775813 + 1 is 0xFFFFFFFF modulo 2^32, the largest seed there is.
