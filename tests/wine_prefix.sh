@@ -28,8 +28,12 @@ case $action in
   start)
     stop  # what an interrupted test run may have left
     mkdir -p "$prefix"
+    # A server is known by its prefix's inode, which a prefix removed while its server still
+    # ran may have passed on to this one: that server goes first.
+    "$server" -k 2>/dev/null || true
+    "$server" -w
     # The server goes a minute after the last program has ended, should "stop" never come.
-    "$server" -p60 </dev/null >/dev/null 2>&1
+    "$server" -p60 </dev/null >/dev/null
     # A console program needs neither the .NET nor the HTML engine; without these overrides
     # Wine would try to install them.
     WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init </dev/null >/dev/null 2>&1
