@@ -38,8 +38,10 @@ platform::FileKind KindOfOutput(platform::Handle handle) {
   return kind;
 }
 
-// Opens the stream on its first write, and again on each write after opening failed.
-bool Opened() {
+// Opens the stream on its first write, and again on each write after opening failed. Out of
+// line, so that the failure it may leave is not known where a statement ends: the compiler would
+// give that statement a second call of its end.
+[[gnu::noinline]] bool Opened() {
   if (Output.open)
     return true;
   platform::Handle handle = platform::StandardHandle(platform::StandardStream::Output);
