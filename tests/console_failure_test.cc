@@ -71,8 +71,7 @@ std::vector<Failure> FilesThatCannotGrow() {
       {16, "row 6, column 2"},    {20, "row 7, column 30"},  {26, "row 9, column 21"},
       {85, "row 27, column 100"}, {151, "row 49, column 1"},
   };
-  // Wine passes Linux's EFBIG on to a Windows program as a device that failed.
-  const int too_large = UnderWine ? 31 : 27;  // ERROR_GEN_FAILURE, EFBIG
+  const int too_large = 27;  // EFBIG
   std::vector<Failure> rows;
   for (const Limit& limit : limits) {
     std::size_t size = static_cast<std::size_t>(limit.block - 1) * 128 + 64;
@@ -187,9 +186,11 @@ std::vector<Failure> Failures() {
                     Exactly(""),
                     "I/O error 105.",
                     PromptStatement});
+    // Under Wine the limit would bind a Wine server too, should a limited run start one; that
+    // server then fails to save its registry and ends, taking the run with it.
+    std::vector<Failure> files = FilesThatCannotGrow();
+    rows.insert(rows.end(), files.begin(), files.end());
   }
-  std::vector<Failure> files = FilesThatCannotGrow();
-  rows.insert(rows.end(), files.begin(), files.end());
   return rows;
 }
 
