@@ -41,5 +41,12 @@ TEST(FieldLayoutTest, RightAlignsAndNeverCuts) {
   }
 }
 
+TEST(FieldLayoutTest, ThreeColumnFieldsOfTheCells) {
+  EXPECT_EQ(std::string(ThreeColumnFields[0], 3), "  0");
+  EXPECT_EQ(std::string(ThreeColumnFields[7], 3), "  7");
+  EXPECT_EQ(std::string(ThreeColumnFields[10], 3), " 10");
+  EXPECT_EQ(std::string(ThreeColumnFields[99], 3), " 99");
+}
+
 }  // namespace
 }  // namespace console
