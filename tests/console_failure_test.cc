@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/run_program.h"
 
 namespace testing_support {
@@ -77,7 +77,7 @@ std::vector<Failure> FilesThatCannotGrow() {
     std::size_t size = static_cast<std::size_t>(limit.block - 1) * 128 + 64;
     rows.push_back({.name = std::string("file size limit reached in the cell at ") + limit.cell,
                     .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = size},
-                    .output = {std::string(Prompt) + "Matice A\r\n", size},
+                    .output = {std::string(Prompt) + Heading(FirstTitle), size},
                     .message = IoError(too_large),
                     .statement = Cell});
   }
@@ -179,12 +179,12 @@ std::vector<Failure> Failures() {
     rows.push_back({"closed standard input cannot be opened",
                     {.source = Source::Closed},
                     Exactly(prompt),
-                    "I/O error 104.",
+                    IoError(104),
                     SizeRead});
     rows.push_back({"closed standard output cannot be opened",
                     {.input = "2\n\n\n", .sink = Sink::Closed},
                     Exactly(""),
-                    "I/O error 105.",
+                    IoError(105),
                     PromptStatement});
     // Under Wine the limit would bind a Wine server too, should a limited run start one; that
     // server then fails to save its registry and ends, taking the run with it.

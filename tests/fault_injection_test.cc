@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/stand_in_platform.h"
 
 namespace {
@@ -51,10 +50,10 @@ Reference ReferenceRun(RunSetup setup) {
   return reference;
 }
 
-void ExpectDiagnostic(const std::string& error, std::int32_t failure) {
-  std::regex form("Exception EInOutError in module transpose at [0-9A-F]{8}\\.\r\nI/O error " +
-                  std::to_string(failure) + "\\.\r\n\r\n");
-  EXPECT_TRUE(std::regex_match(error, form)) << error;
+// A run on the stand-in as the checks of whole runs take it. The stand-in names the program
+// file "transpose".
+testing_support::Outcome AsRun(const Outcome& outcome) {
+  return {.output = outcome.output, .error = outcome.error, .exit_status = outcome.exit_status};
 }
 
 // Checks a run whose failing call was a write: everything up to the failed write was handed on
@@ -86,8 +85,8 @@ std::size_t InjectEveryFault(RunSetup setup) {
     setup.failing_call = k;
     setup.error = static_cast<std::int32_t>(1000 + k);
     Outcome outcome = RunProgram(setup);
-    EXPECT_EQ(outcome.exit_status, 1);
-    ExpectDiagnostic(outcome.error, setup.error);
+    testing_support::ExpectStopped(AsRun(outcome), testing_support::IoError(setup.error),
+                                   "transpose");
 
     std::string handed;
     std::size_t reads = 0;
@@ -157,8 +156,7 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
 TEST(FaultInjectionTest, EachRunStartsWithUnopenedStreams) {
   const RunSetup complete = {.input = "4\n\n\n", .counter = 77};
   Outcome first = RunProgram(complete);
-  testing_support::ExpectCompleteRun({first.output, first.error, first.exit_status},
-                                     testing_support::Prompt, 4);
+  testing_support::ExpectCompleteRun(AsRun(first), testing_support::Prompt, 4);
   const RunSetup leftovers[] = {
       {.input = "0\n"},                                    // ends at the end of input
       {.input = "100\n", .failing_call = 3, .error = 28},  // stops with output buffered

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/run_program.h"
 
 namespace testing_support {
