@@ -190,6 +190,13 @@ bool IsBlockedInReadOf(pid_t pid, const std::string& input) {
   return DescriptorTarget(process + "/fd/" + fd) == input;
 }
 
+// Whether the program has ended; it is left to be reaped.
+bool HasEnded(pid_t pid) {
+  siginfo_t ended{};
+  waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
+  return ended.si_pid != 0;
+}
+
 // Appends what is readable on `fd` to `text`, and closes `fd` at the end of its stream.
 void DrainOrClose(int& fd, std::string& text) {
   if (fd >= 0 && !Drain(fd, text))
@@ -371,12 +378,13 @@ std::string TakeAvailable(Session& session) {
 
 std::string ReadUntil(Session& session, std::string_view marker) {
   std::string text;
-  bool output_ended = false;
   std::string awaited = "the program to show \"" + std::string(marker) + "\"";
   bool shown = AwaitOrEnd(session.pid, AnswerSeconds, awaited, [&] {
     pollfd fd = {session.output, POLLIN, 0};
     poll(&fd, 1, 10);
-    output_ended = !Drain(session.output, text);
+    // Whatever a program that has ended wrote is there to read.
+    bool ended = HasEnded(session.pid);
+    bool output_ended = !Drain(session.output, text) || ended;
     return output_ended || text.find(marker) != std::string::npos;
   });
   if (shown && text.find(marker) == std::string::npos)
@@ -392,9 +400,7 @@ bool WaitUntilWaitingForInput(Session& session) {
     int unread = 0;
     ioctl(session.pending_input, FIONREAD, &unread);
     waiting = unread == 0 && IsBlockedInReadOf(session.pid, input);
-    siginfo_t ended{};
-    waitid(P_PID, static_cast<id_t>(session.pid), &ended, WEXITED | WNOHANG | WNOWAIT);
-    if (waiting || ended.si_pid != 0)
+    if (waiting || HasEnded(session.pid))
       return true;
     usleep(1000);
     return false;
