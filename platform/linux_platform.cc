@@ -18,9 +18,11 @@ extern "C" const char __executable_start;
 namespace platform {
 
 void PrepareProcess() {
-  // A write to a pipe nobody reads must fail with EPIPE and be reported like any other
-  // failed write, not kill the process before it can say so.
+  // A write to a pipe nobody reads, or beyond the file size limit, must fail (EPIPE, EFBIG)
+  // and be reported like any other failed write, not kill the process before it can say so
+  // and write out what it holds.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 Handle StandardHandle(StandardStream stream) {
