@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::int32_t CellWidth = 3;
 
-bool IsReadFailure(std::int32_t failure) {
-  return failure != 0 && failure != console::InvalidNumericInput;
-}
-
 void WritePrompt(std::string_view subject) {
   console::WriteText("Zadej ");
   console::WriteText(subject);
@@ -31,14 +27,15 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
     // range, instead of stopping the run.
     size = console::ReadIntegerToken();
     console::SkipLine();
-    std::int32_t failure = console::TakeFailure();
-    if (failure == 0 && size >= 1 && size <= matrix::GridCapacity)
+    console::Failure failure = console::TakeFailure();
+    if (failure.number == 0 && size >= 1 && size <= matrix::GridCapacity)
       return;
 
-    // When the input has ended or cannot be read, asking again could never be answered: the
-    // run stops here, as a failed statement does.
-    if (console::MetEndOfInput() || IsReadFailure(failure)) {
-      console::SetFailure(IsReadFailure(failure) ? failure : console::ReadBeyondEndOfFile);
+    // A failure that stops the run (console::StopsTheRun) stops it here, as a failed statement
+    // does; so does the end of input, since asking again could never be answered.
+    bool stops = console::StopsTheRun(failure);
+    if (stops || console::MetEndOfInput()) {
+      console::SetFailure(stops ? failure : console::ReadBeyondEndOfFile);
       console::CheckStatement();
     }
     console::WriteText("Chyba - znova");

@@ -61,7 +61,7 @@ bool WrittenOut() {
   // Bytes whose write failed are dropped, not written again with the next statement.
   Output.fill = 0;
   if (error != 0)
-    SetFailure(error);
+    SetFailure(SystemError(error));
   return error == 0;
 }
 

@@ -8,7 +8,7 @@ namespace console {
 
 namespace {
 
-void WriteDiagnostic(std::int32_t failure, const void* statement) {
+void WriteDiagnostic(Failure failure, const void* statement) {
   platform::Handle error = platform::StandardHandle(platform::StandardStream::Error);
   if (error == platform::NoHandle)
     return;
@@ -28,7 +28,7 @@ void CloseBothStreams() {
   TakeFailure();
 }
 
-[[noreturn]] void StopRun(std::int32_t failure, const void* statement) {
+[[noreturn]] void StopRun(Failure failure, const void* statement) {
   WriteOutBuffered();
   WriteDiagnostic(failure, statement);
   CloseBothStreams();
