@@ -1,6 +1,7 @@
 #include "app/dialogue.h"
 
 #include "console/failure.h"
+#include "console/field_layout.h"
 #include "console/input_stream.h"
 #include "console/output_stream.h"
 #include "console/statement.h"
@@ -8,8 +9,6 @@
 namespace app {
 
 namespace {
-
-constexpr std::int32_t CellWidth = 3;
 
 void WritePrompt(std::string_view subject) {
   console::WriteText("Zadej ");
@@ -50,7 +49,7 @@ void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t 
   console::EndLine();
   for (std::int32_t r = 1; r <= rows; ++r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
-      console::WriteField(matrix::Cell(grid, r, c), CellWidth);
+      console::WriteField(matrix::Cell(grid, r, c), console::CellWidth);
       console::WriteCharacter(',');
       console::EndStatement();
     }

@@ -109,8 +109,8 @@ void WriteText(std::string_view text) {
 }
 
 void WriteField(std::int32_t value, std::int32_t width) {
-  if (width == 3 && static_cast<std::uint32_t>(value) < ThreeColumnLimit) [[likely]] {
-    Put(ThreeColumnFields[static_cast<std::size_t>(value)], 3);
+  if (width == CellWidth && static_cast<std::uint32_t>(value) < CellFieldLimit) [[likely]] {
+    Put(CellFields[static_cast<std::size_t>(value)], CellWidth);
     return;
   }
   PutField(value, width);
