@@ -8,6 +8,8 @@
 
 namespace app {
 
+// Before changing a loop here, read the rule of one address per statement in console/statement.h.
+
 namespace {
 
 void WritePrompt(std::string_view subject) {
@@ -42,8 +44,8 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   }
 }
 
-void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t columns,
-                std::string_view title) {
+[[gnu::noinline]] void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows,
+                                  std::int32_t columns, std::string_view title) {
   console::WriteText("Matice ");
   console::WriteText(title);
   console::EndLine();

@@ -39,8 +39,7 @@ platform::FileKind KindOfOutput(platform::Handle handle) {
 }
 
 // Opens the stream on its first write, and again on each write after opening failed. Out of
-// line, so that the failure it may leave is not known where a statement ends: the compiler would
-// give that statement a second call of its end.
+// line, for one address per statement (console/statement.h).
 [[gnu::noinline]] bool Opened() {
   if (Output.open)
     return true;

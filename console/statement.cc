@@ -48,8 +48,7 @@ void EndStatementAt(const void* statement) {
 
 }  // namespace
 
-// The statements call these, which are kept out of line so that the address they return to
-// lies in the statement.
+// Kept out of line, for one address per statement (statement.h).
 
 [[gnu::noinline]] void EndStatementWithWork() {
   EndStatementAt(__builtin_return_address(0));
