@@ -119,9 +119,11 @@ const char* ReadProgramFilePath() {
   }
   ProgramFilePath[length] = '\0';
   constexpr std::size_t MarkLength = sizeof " (deleted)" - 1;
+  if (static_cast<std::size_t>(length) <= MarkLength) {
+    return ProgramFilePath;
+  }
   char* mark = ProgramFilePath + length - MarkLength;
-  if (static_cast<std::size_t>(length) > MarkLength && std::strcmp(mark, " (deleted)") == 0 &&
-      !IsProgramFile(ProgramFilePath)) {
+  if (std::strcmp(mark, " (deleted)") == 0 && !IsProgramFile(ProgramFilePath)) {
     *mark = '\0';
   }
   return ProgramFilePath;

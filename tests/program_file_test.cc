@@ -52,12 +52,13 @@ struct DescriptorStart {
   bool close_on_exec;  // the descriptor, and so its /dev/fd path, is gone once the program runs
   const char* path;    // started by this path and the descriptor's number; by fexecve if null
   bool file_removed;   // the program file is removed before the start
+  const char* file_name = "transpose-from-descriptor";
 };
 
-// Starts a copy of the program named `file_name` as `start` says, with empty standard input,
-// and returns how it ended.
-Outcome RunStartedFromDescriptor(const DescriptorStart& start, const std::string& file_name) {
-  std::string copy = CopyOfProgram(file_name);
+// Starts a copy of the program as `start` says, with empty standard input, and returns how it
+// ended.
+Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
+  std::string copy = CopyOfProgram(start.file_name);
   int program = open(copy.c_str(), O_RDONLY | (start.close_on_exec ? O_CLOEXEC : 0));
   EXPECT_GE(program, 0);
   if (start.file_removed) {
@@ -105,11 +106,12 @@ TEST(ProgramFileTest, DiagnosticNamesTheFileWhenStartedFromADescriptor) {
       {"fexecve of a removed file", true, nullptr, true},
       {"/dev/fd path of a descriptor closed at the start", true, "/dev/fd/", false},
       {"/proc/self/fd path", false, "/proc/self/fd/", false},
+      // The suffix that marks a removed file's path is the kernel's, but not here.
+      {"fexecve of a file named as if removed", true, nullptr, false, "transpose (deleted)"},
   };
-  const std::string file_name = "transpose-from-descriptor";
   for (const DescriptorStart& start : starts) {
     SCOPED_TRACE(start.name);
-    ExpectStopped(RunStartedFromDescriptor(start, file_name), EndOfInput, file_name);
+    ExpectStopped(RunStartedFromDescriptor(start), EndOfInput, start.file_name);
   }
 }
 
