@@ -78,6 +78,28 @@ TEST(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
             (std::vector<std::string>{"Zadej rozmer matice: ", "  7,", " 42,\r\n"}));
 }
 
+// Standard output's handle and file type are looked up as the stream opens, and not again while
+// it stays open, through every kind of write and statement end, on a file and on a console.
+TEST(OutputStreamTest, StandardOutputIsLookedUpOncePerRun) {
+  for (bool console : {false, true}) {
+    SCOPED_TRACE(console ? "console" : "file");
+    Outcome outcome = RunProgram({.console_output = console}, [] {
+      for (std::int32_t i = 0; i < 100; ++i) {
+        WriteText("Matice ");
+        WriteField(i, 3);
+        WriteField(-i * 1000, 3);
+        WriteCharacter(',');
+        EndStatement();
+      }
+      EndLine();
+      CloseStreams();
+    });
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.output_handle_lookups, 1);
+    EXPECT_EQ(outcome.output_kind_lookups, 1);
+  }
+}
+
 // When the full buffer cannot be written out, what did not fit into it is dropped too; the
 // next bytes start a new buffer.
 TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {

@@ -21,14 +21,11 @@ TEST(DialogueTest, CompleteRunWithAllInputAtOnce) {
   ExpectCompleteRun(outcome, Prompt, 3);
 }
 
-// The range, and the rejection of what is not a number; the number syntax in all its forms is
-// the unit tests' (console/number_syntax_test.cc).
+// The range, and the rejection of what is not a number. The number syntax in all its forms and
+// how the input falls into tokens and lines are the unit tests' (console/number_syntax_test.cc,
+// console/input_stream_test.cc).
 TEST(DialogueTest, RejectedEntriesAskAgain) {
-  const std::string entries[] = {"0", "-5", "101", "1000", "abc", "12abc",
-                                 // A byte above 127 belongs to the token; it ends nothing.
-                                 "\xe9",
-                                 // A carriage return alone does not end the line.
-                                 "0\r5"};
+  const std::string entries[] = {"0", "-5", "101", "1000", "abc", "12abc"};
   for (const std::string& entry : entries) {
     SCOPED_TRACE(entry);
     Outcome outcome = RunToEnd({.input = entry + "\n2\n\n\n"});
@@ -45,16 +42,8 @@ TEST(DialogueTest, AcceptedEntries) {
   const Case cases[] = {
       {"1", 1},
       {"100", 100},
-      // The whole token reaches the number syntax.
-      {"$A", 10},
-      {"0x0a", 10},
-      // Only the first 32 characters form the token; the rest of the line is discarded.
-      {std::string(31, '0') + "5123", 5},
       // Only the first token counts; the rest of its line is discarded.
       {"12 34", 12},
-      {"4\r", 4},
-      // Control characters end a token as blanks do.
-      {"3\x01z", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -81,7 +70,6 @@ TEST(DialogueTest, PausesGoOnWithAnyLineOrAtTheEndOfInput) {
   }
   // The end of input right after the number, without a line end.
   ExpectCompleteRun(RunToEnd({.input = "2"}), Prompt, 2);
-  ExpectCompleteRun(RunToEnd({.input = "5\x1a\n\n"}), Prompt, 5);
 }
 
 TEST(DialogueTest, LargestMatrixFromAndToRegularFiles) {

@@ -21,7 +21,7 @@ struct Machine {
   const RunSetup* setup;
   Outcome* outcome;
   std::size_t input_position;
-  int output_handle_requests;
+  std::size_t reads_delivered;  // the reads that did not fail
 };
 
 const RunSetup Idle = {.discard_output = true,
@@ -46,9 +46,9 @@ bool CountedCallFails() {
   return call == Current.setup->failing_call;
 }
 
-void Record(Stream stream, std::string_view bytes, bool failed) {
+void Record(Stream stream, std::string_view bytes, bool failed, std::size_t asked = 0) {
   if (!Current.setup->discard_output)
-    Current.outcome->calls.push_back({stream, std::string(bytes), failed});
+    Current.outcome->calls.push_back({stream, std::string(bytes), failed, asked});
 }
 
 Stream StreamOf(platform::Handle handle) {
@@ -91,7 +91,7 @@ void PrepareProcess() {}
 
 Handle StandardHandle(StandardStream stream) {
   if (stream == StandardStream::Output &&
-      ++Current.output_handle_requests <= Current.setup->missing_output_handles)
+      ++Current.outcome->output_handle_lookups <= Current.setup->missing_output_handles)
     return NoHandle;
   return stream == StandardStream::Input    ? stand_in::InputHandle
          : stream == StandardStream::Output ? stand_in::OutputHandle
@@ -101,6 +101,7 @@ Handle StandardHandle(StandardStream stream) {
 FileKind KindOf(Handle handle) {
   if (handle != stand_in::OutputHandle)
     return FileKind::Other;
+  ++Current.outcome->output_kind_lookups;
   const stand_in::RunSetup& setup = *Current.setup;
   return setup.output_kind_unknown ? FileKind::Unknown
          : setup.console_output    ? FileKind::CharacterDevice
@@ -117,14 +118,15 @@ Transfer ReadSome(Handle handle, char* buffer, std::size_t capacity) {
     std::abort();
   const stand_in::RunSetup& setup = *Current.setup;
   if (stand_in::CountedCallFails()) {
-    stand_in::Record(stand_in::Stream::Input, "", true);
+    stand_in::Record(stand_in::Stream::Input, "", true, capacity);
     return {0, setup.error};
   }
-  std::size_t count =
-      std::min({setup.input.size() - Current.input_position, capacity, setup.read_size});
+  std::size_t turn = Current.reads_delivered++;
+  std::size_t most = turn < setup.read_sizes.size() ? setup.read_sizes[turn] : setup.read_size;
+  std::size_t count = std::min({setup.input.size() - Current.input_position, capacity, most});
   std::memcpy(buffer, setup.input.data() + Current.input_position, count);
   Current.input_position += count;
-  stand_in::Record(stand_in::Stream::Input, {buffer, count}, false);
+  stand_in::Record(stand_in::Stream::Input, {buffer, count}, false, capacity);
   return {count, 0};
 }
 

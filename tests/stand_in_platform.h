@@ -20,7 +20,10 @@ struct RunSetup {
   std::string_view input = {};
   bool console_output = false;  // standard output is a character device
   std::size_t read_size = 128;  // the most bytes one read delivers
-  std::size_t write_size = 0;   // the most bytes one write takes; 0 for all it is given
+  // The most bytes each read delivers, in turn, before read_size applies; 0 makes a read of
+  // nothing. A failing read takes no turn.
+  std::vector<std::size_t> read_sizes = {};
+  std::size_t write_size = 0;  // the most bytes one write takes; 0 for all it is given
   // The read or write of standard input or output, counted from 1, that fails with `error`;
   // 0 for none.
   std::size_t failing_call = 0;
@@ -38,11 +41,12 @@ struct RunSetup {
 enum class Stream { Input, Output, Error };
 
 // One read or write as the program made it: for a write, the bytes it was handed, also when
-// it failed; for a read, the bytes it delivered.
+// it failed; for a read, the bytes it delivered and the most it asked for.
 struct Call {
   Stream stream;
   std::string bytes;
   bool failed;
+  std::size_t asked = 0;
 };
 
 struct Outcome {
@@ -52,6 +56,8 @@ struct Outcome {
   std::vector<Call> calls;
   std::size_t counted_calls = 0;  // reads and writes of standard input and output
   int output_closes = 0;          // how often the standard output handle was closed
+  int output_handle_lookups = 0;  // how often the standard output handle was asked for
+  int output_kind_lookups = 0;    // how often the type of standard output was asked for
 };
 
 // Runs `program`, by default the whole program from its start to its exit, on `setup`. Outside
