@@ -60,7 +60,8 @@ const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "ce
 // Runs of size 100 to a regular file that may grow only to `limit` bytes. The output goes out
 // in 128-byte blocks: the block that crosses the limit is written in part, and the write of its
 // rest fails, in the cell whose bytes straddle that block's end. Each limit lies 64 bytes into
-// a block; after the prompt (21 bytes) and the heading (10), a row takes 402 bytes.
+// a block; after the prompt (21 bytes) and the heading (10), a row takes 402 bytes. SIGXFSZ is
+// left at its default, which would kill a program that did not ignore it.
 std::vector<Failure> FilesThatCannotGrow() {
   struct Limit {
     int block;  // the 128-byte block that crosses the limit, from 1

@@ -153,6 +153,23 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
   std::printf("faults injected: %zu\n", faults);
 }
 
+// The system's error codes that are also the program's own failure numbers, as Linux's
+// network errors 100 to 106 from a socket are: each reads as "I/O error N", and on the size
+// read it stops the run as any failed read does, instead of rejecting the entry.
+TEST(FaultInjectionTest, SystemErrorsReadAsTheirNumbersAlsoWhereTheProgramHasItsOwn) {
+  for (std::int32_t code = 100; code <= 106; ++code) {
+    SCOPED_TRACE("error " + std::to_string(code));
+    Outcome size_read = RunProgram({.input = "3\n\n\n", .failing_call = 1, .error = code});
+    EXPECT_EQ(size_read.exit_status, 1);
+    EXPECT_EQ(size_read.output, testing_support::Prompt);
+    ExpectDiagnostic(size_read.error, code);
+    Outcome prompt =
+        RunProgram({.input = "3\n\n\n", .console_output = true, .failing_call = 1, .error = code});
+    EXPECT_EQ(prompt.exit_status, 1);
+    ExpectDiagnostic(prompt.error, code);
+  }
+}
+
 // The console starts each run unopened, whatever state the run before left it in.
 TEST(FaultInjectionTest, EachRunStartsWithUnopenedStreams) {
   const RunSetup complete = {.input = "4\n\n\n", .counter = 77};
