@@ -7,7 +7,8 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-.PHONY: run test windows-build windows sanitize fuzz bench-build bench package test-installed
+.PHONY: run test windows-build windows sanitize fuzz bench-build bench check-budget package \
+	test-installed
 
 # Builds the program and starts it.
 run:
@@ -49,6 +50,12 @@ bench-build:
 bench: bench-build
 	./build/bench/bench/transpose_benchmarks --benchmark_min_time=0.1
 	python3 bench/run_benchmarks.py build/bench
+
+# The budget gate, which CI runs: a whole run measured against the floor as bench does, but only
+# by the figures that the machine's load leaves alone (instructions, heap allocations, peak
+# memory); it fails, naming the figure, when one is over budget.
+check-budget: bench-build
+	python3 bench/run_benchmarks.py build/bench --gate
 
 # The packages, in build/packages: transpose_VERSION_amd64.deb from a Release build in
 # build/package, and transpose-VERSION-windows.zip with both Windows programs.

@@ -1,19 +1,16 @@
 #include "app/dialogue.h"
 
 #include "console/failure.h"
+#include "console/field_layout.h"
 #include "console/input_stream.h"
 #include "console/output_stream.h"
 #include "console/statement.h"
 
 namespace app {
 
+// Before changing a loop here, read the rule of one address per statement in console/statement.h.
+
 namespace {
-
-constexpr std::int32_t CellWidth = 3;
-
-bool IsReadFailure(std::int32_t failure) {
-  return failure != 0 && failure != console::InvalidNumericInput;
-}
 
 void WritePrompt(std::string_view subject) {
   console::WriteText("Zadej ");
@@ -31,14 +28,15 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
     // range, instead of stopping the run.
     size = console::ReadIntegerToken();
     console::SkipLine();
-    std::int32_t failure = console::TakeFailure();
-    if (failure == 0 && size >= 1 && size <= matrix::GridCapacity)
+    console::Failure failure = console::TakeFailure();
+    if (failure.number == 0 && size >= 1 && size <= matrix::GridCapacity)
       return;
 
-    // When the input has ended or cannot be read, asking again could never be answered: the
-    // run stops here, as a failed statement does.
-    if (console::MetEndOfInput() || IsReadFailure(failure)) {
-      console::SetFailure(IsReadFailure(failure) ? failure : console::ReadBeyondEndOfFile);
+    // A failure that stops the run (console::StopsTheRun) stops it here, as a failed statement
+    // does; so does the end of input, since asking again could never be answered.
+    bool stops = console::StopsTheRun(failure);
+    if (stops || console::MetEndOfInput()) {
+      console::SetFailure(stops ? failure : console::ReadBeyondEndOfFile);
       console::CheckStatement();
     }
     console::WriteText("Chyba - znova");
@@ -46,14 +44,14 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   }
 }
 
-void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t columns,
-                std::string_view title) {
+[[gnu::noinline]] void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows,
+                                  std::int32_t columns, std::string_view title) {
   console::WriteText("Matice ");
   console::WriteText(title);
   console::EndLine();
   for (std::int32_t r = 1; r <= rows; ++r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
-      console::WriteField(matrix::Cell(grid, r, c), CellWidth);
+      console::WriteField(matrix::Cell(grid, r, c), console::CellWidth);
       console::WriteCharacter(',');
       console::EndStatement();
     }

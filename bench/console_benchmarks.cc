@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::int32_t PrintoutSize = 100;
-constexpr std::int32_t CellWidth = 3;
 
 void FormatDecimalOfMixedValues(benchmark::State& state) {
   const std::int32_t values[] = {7, 42, -5, 1000, 2147483647, -2147483647 - 1};
@@ -26,11 +25,11 @@ void FormatDecimalOfMixedValues(benchmark::State& state) {
 }
 BENCHMARK(FormatDecimalOfMixedValues);
 
-// The fields of a printout: numbers 1..50 three columns wide, each followed by its comma.
+// The fields of a printout: numbers 1..50 in cells, each followed by its comma.
 void WriteCellsOfAPrintout(benchmark::State& state) {
   for (auto _ : state) {
     for (std::int32_t value = 1; value <= 50; ++value) {
-      console::WriteField(value, CellWidth);
+      console::WriteField(value, console::CellWidth);
       console::WriteCharacter(',');
     }
   }
@@ -58,7 +57,7 @@ void ListMatrixOf100By100(benchmark::State& state) {
   matrix::FillRandom(grid, PrintoutSize, PrintoutSize);
   for (auto _ : state)
     app::ListMatrix(grid, PrintoutSize, PrintoutSize, "A");
-  const std::int64_t bytes = 10 + PrintoutSize * (4 * PrintoutSize + 2);
+  const std::int64_t bytes = 10 + PrintoutSize * ((console::CellWidth + 1) * PrintoutSize + 2);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(ListMatrixOf100By100);

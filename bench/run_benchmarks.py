@@ -2,9 +2,11 @@
 """Measures whole runs of transpose against the floor program and checks them against the
 budgets: wall time, instructions executed and peak memory, for one run of size 100 with its
 input from a file and its output to a file. Also checks that the program's own code makes
-no heap allocation.
+no heap allocation. Exits with status 1 when a figure is over its budget, and names it.
 
-Usage: run_benchmarks.py [BUILD_DIR] [--runs N]   (BUILD_DIR: the bench preset's, by default)
+Usage: run_benchmarks.py [BUILD_DIR] [--runs N] [--gate]   (BUILD_DIR: the bench preset's, by
+default). --gate leaves out the wall time, which a loaded machine makes too noisy to fail on,
+and checks only the figures that do not depend on the load: CI's budget gate.
 """
 
 import argparse
@@ -166,6 +168,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build_dir", nargs="?", default="build/bench")
     parser.add_argument("--runs", type=int, default=1000, help="timed runs of each program")
+    parser.add_argument("--gate", action="store_true",
+                        help="no wall time: only the figures that the machine's load leaves alone")
     arguments = parser.parse_args()
     if shutil.which("valgrind") is None:
         sys.exit("valgrind is needed: apt-get install valgrind")
@@ -179,10 +183,11 @@ def main():
         output_bytes = os.path.getsize(os.path.join(scratch, "output"))
         floor = [os.path.join(arguments.build_dir, "bench", "transpose_floor"), str(output_bytes)]
 
-        print(f"Whole runs of size {SIZE}: {output_bytes} bytes written to a file; "
-              f"timing {arguments.runs} runs of each ...", flush=True)
-        program_time, floor_time = time_runs([transpose, floor], input_path, scratch,
-                                             arguments.runs)
+        print(f"Whole runs of size {SIZE}: {output_bytes} bytes written to a file", flush=True)
+        if not arguments.gate:
+            print(f"timing {arguments.runs} runs of each ...", flush=True)
+            program_time, floor_time = time_runs([transpose, floor], input_path, scratch,
+                                                 arguments.runs)
         output_path = os.path.join(scratch, "output")
         program_memory = max(peak_memory(transpose, input_path, output_path) for _ in range(5))
         floor_memory = max(peak_memory(floor, input_path, output_path) for _ in range(5))
@@ -190,37 +195,44 @@ def main():
         floor_instructions, _ = callgrind(floor, input_path, scratch, "floor")
         from_main, start_up = heap_allocations(profile)
 
-    time_ratio = program_time / floor_time
     instruction_ratio = program_instructions / floor_instructions
     per_byte = program_instructions / output_bytes
     memory_ratio = program_memory / floor_memory
     extra_memory = program_memory - floor_memory
     within = {
-        "time": time_ratio <= MAX_TIME_RATIO,
         "instructions": per_byte <= MAX_INSTRUCTIONS_PER_BYTE,
-        "memory": extra_memory <= MAX_EXTRA_MEMORY_KIB,
-        "heap": not from_main,
+        "peak memory": extra_memory <= MAX_EXTRA_MEMORY_KIB,
+        "heap allocations": not from_main,
     }
 
     print()
     print(f"{'':24}{'transpose':>14}{'floor':>14}{'ratio':>9}")
-    print(f"{'median wall time (ms)':24}{program_time * 1e3:14.3f}{floor_time * 1e3:14.3f}"
-          f"{time_ratio:9.3f}")
+    if not arguments.gate:
+        time_ratio = program_time / floor_time
+        within["wall time"] = time_ratio <= MAX_TIME_RATIO
+        print(f"{'median wall time (ms)':24}{program_time * 1e3:14.3f}{floor_time * 1e3:14.3f}"
+              f"{time_ratio:9.3f}")
     print(f"{'instructions (callgrind)':24}{program_instructions:14,}{floor_instructions:14,}"
           f"{instruction_ratio:9.2f}")
     print(f"{'peak memory (KiB)':24}{program_memory:14,.0f}{floor_memory:14,.0f}"
           f"{memory_ratio:9.3f}")
     print()
-    print(f"wall time: {time_ratio:.3f} x the floor's median "
-          f"(budget {MAX_TIME_RATIO} x): {verdict(within['time'])}")
+    if not arguments.gate:
+        print(f"wall time: {time_ratio:.3f} x the floor's median "
+              f"(budget {MAX_TIME_RATIO} x): {verdict(within['wall time'])}")
     print(f"instructions: {per_byte:.2f} per output byte, {instruction_ratio:.2f} x the floor "
           f"(budget {MAX_INSTRUCTIONS_PER_BYTE} per byte, "
           f"{MAX_INSTRUCTIONS_PER_BYTE * output_bytes:,}): {verdict(within['instructions'])}")
     print(f"peak memory: {extra_memory:+,.0f} KiB against the floor, {memory_ratio:.3f} x "
-          f"(budget +{MAX_EXTRA_MEMORY_KIB} KiB): {verdict(within['memory'])}")
-    print(f"heap allocations from main on: {', '.join(from_main) or 'none'}; "
+          f"(budget +{MAX_EXTRA_MEMORY_KIB} KiB): {verdict(within['peak memory'])}")
+    print(f"heap allocations from main on: {', '.join(from_main) or 'none'} (budget none): "
+          f"{verdict(within['heap allocations'])}; "
           f"before main, by the C library's start-up: {', '.join(start_up) or 'none'}")
-    return 0 if all(within.values()) else 1
+    over = [figure for figure, met in within.items() if not met]
+    if over:
+        print(f"over budget: {', '.join(over)}", file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

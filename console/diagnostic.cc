@@ -11,19 +11,6 @@ namespace console {
 
 namespace {
 
-const char* OwnFailureMessage(std::int32_t failure) {
-  switch (failure) {
-    case ReadBeyondEndOfFile:
-      return "Read beyond end of file";
-    case DiskFull:
-      return "Disk full";
-    case InvalidNumericInput:
-      return "Invalid numeric input";
-    default:
-      return nullptr;
-  }
-}
-
 // Appends to a fixed buffer, dropping whatever does not fit.
 struct TextSink {
   char* next;
@@ -48,12 +35,11 @@ void AppendHexadecimal8(TextSink& sink, std::uintptr_t value) {
 }
 
 // The text that names the failure, or "I/O error %d" with its number; ended by a full stop.
-void AppendFailureMessage(TextSink& sink, std::int32_t failure) {
-  const char* message = OwnFailureMessage(failure);
-  if (message == nullptr)
-    message = platform::SystemErrorMessage(failure);
+void AppendFailureMessage(TextSink& sink, Failure failure) {
+  const char* message = failure.system_error ? platform::SystemErrorMessage(failure.number)
+                                             : OwnFailureMessage(failure.number);
   if (message == nullptr) {
-    DecimalText number = FormatDecimal(failure);
+    DecimalText number = FormatDecimal(failure.number);
     Append(sink, "I/O error ");
     Append(sink, {number.characters, static_cast<std::size_t>(number.length)});
   } else {
@@ -66,7 +52,7 @@ void AppendFailureMessage(TextSink& sink, std::int32_t failure) {
 }  // namespace
 
 std::size_t FormatDiagnostic(char* out, std::size_t capacity, const char* module,
-                             std::uintptr_t offset, std::int32_t failure) {
+                             std::uintptr_t offset, Failure failure) {
   TextSink sink{out, out + capacity};
   Append(sink, "Exception EInOutError in module ");
   Append(sink, module);

@@ -9,25 +9,30 @@
 namespace console {
 namespace {
 
-std::string Diagnostic(const char* module, std::uintptr_t offset, std::int32_t failure) {
+std::string Diagnostic(const char* module, std::uintptr_t offset, Failure failure) {
   char text[512];
   return std::string(text, FormatDiagnostic(text, sizeof text, module, offset, failure));
 }
 
 TEST(DiagnosticTest, DiagnosticNamesModuleAddressAndMessage) {
-  EXPECT_EQ(Diagnostic("transpose", 0x1a2b, 28),
+  EXPECT_EQ(Diagnostic("transpose", 0x1a2b, SystemError(28)),
             "Exception EInOutError in module transpose at 00001A2B.\r\n"
             "I/O error 28.\r\n\r\n");
 }
 
-TEST(DiagnosticTest, MessagesOfTheProgramsOwnNumbers) {
-  const std::pair<std::int32_t, std::string> cases[] = {
+// A system error reads as its number, also where the program has a message for its own
+// failure of that number.
+TEST(DiagnosticTest, MessagesOfTheProgramsOwnNumbersAndOfSystemErrors) {
+  const std::pair<Failure, std::string> cases[] = {
       {ReadBeyondEndOfFile, "Read beyond end of file."},
       {DiskFull, "Disk full."},
       {InputNotOpen, "I/O error 104."},
       {OutputNotOpen, "I/O error 105."},
       {InvalidNumericInput, "Invalid numeric input."},
-      {32, "I/O error 32."},
+      {SystemError(32), "I/O error 32."},
+      {SystemError(100), "I/O error 100."},
+      {SystemError(101), "I/O error 101."},
+      {SystemError(106), "I/O error 106."},
   };
   for (const auto& [failure, message] : cases) {
     EXPECT_EQ(Diagnostic("t", 0, failure),
@@ -36,13 +41,13 @@ TEST(DiagnosticTest, MessagesOfTheProgramsOwnNumbers) {
 }
 
 TEST(DiagnosticTest, AddressIsItsLowEightHexadecimalDigits) {
-  EXPECT_EQ(Diagnostic("t", 0xFEDCBA9876543210u, 5).substr(0, 46),
+  EXPECT_EQ(Diagnostic("t", 0xFEDCBA9876543210u, SystemError(5)).substr(0, 46),
             "Exception EInOutError in module t at 76543210.");
 }
 
 TEST(DiagnosticTest, DiagnosticIsCutToTheBuffer) {
   char text[10];
-  EXPECT_EQ(FormatDiagnostic(text, sizeof text, "transpose", 0, 28), sizeof text);
+  EXPECT_EQ(FormatDiagnostic(text, sizeof text, "transpose", 0, SystemError(28)), sizeof text);
   EXPECT_EQ(std::string(text, sizeof text), "Exception ");
 }
 

@@ -4,22 +4,37 @@ namespace console {
 
 namespace {
 
-std::int32_t PendingFailure = 0;
+constexpr OwnFailure OwnFailures[] = {ReadBeyondEndOfFile, DiskFull, InputNotOpen, OutputNotOpen,
+                                      InvalidNumericInput};
+
+Failure PendingFailure = {0, false};
 
 }  // namespace
 
-void SetFailure(std::int32_t failure) {
+const char* OwnFailureMessage(std::int32_t number) {
+  for (const OwnFailure& failure : OwnFailures) {
+    if (failure.number == number)
+      return failure.message;
+  }
+  return nullptr;
+}
+
+bool StopsTheRun(Failure failure) {
+  return failure.number != 0 && failure != InvalidNumericInput;
+}
+
+void SetFailure(Failure failure) {
   PendingFailure = failure;
 }
 
-std::int32_t TakeFailure() {
-  std::int32_t failure = PendingFailure;
-  PendingFailure = 0;
+Failure TakeFailure() {
+  Failure failure = PendingFailure;
+  PendingFailure = {0, false};
   return failure;
 }
 
 bool FailurePending() {
-  return PendingFailure != 0;
+  return PendingFailure.number != 0;
 }
 
 }  // namespace console

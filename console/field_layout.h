@@ -40,17 +40,21 @@ constexpr std::int32_t FieldPadding(std::int32_t length, std::int32_t width) {
   return width > length ? width - length : 0;
 }
 
-// Every cell of a printout is a number below 100 in a field three wide, so these fields are
-// laid out once, here, and looked up: ThreeColumnFields[7] is "  7".
-constexpr std::int32_t ThreeColumnLimit = 100;
-using ThreeColumnField = char[4];
-constexpr auto ThreeColumnFields = [] {
-  std::array<ThreeColumnField, ThreeColumnLimit> fields{};
-  for (std::int32_t value = 0; value < ThreeColumnLimit; ++value) {
+// The width of a printout's cells, the one place it is set: the dialogue writes every cell in
+// a field this wide, and the output stream looks the field up. Every cell is a number below
+// CellFieldLimit, so these fields are laid out once, here: CellFields[7] is "  7".
+constexpr std::int32_t CellWidth = 3;
+constexpr std::int32_t CellFieldLimit = 100;
+static_assert(FormatDecimal(CellFieldLimit - 1).length <= CellWidth,
+              "a cell's field must hold every number below CellFieldLimit");
+using CellField = char[CellWidth + 1];
+constexpr auto CellFields = [] {
+  std::array<CellField, CellFieldLimit> fields{};
+  for (std::int32_t value = 0; value < CellFieldLimit; ++value) {
     DecimalText text = FormatDecimal(value);
-    std::int32_t padding = FieldPadding(text.length, 3);
+    std::int32_t padding = FieldPadding(text.length, CellWidth);
     char* field = fields[static_cast<std::size_t>(value)];
-    for (std::int32_t i = 0; i < 3; ++i)
+    for (std::int32_t i = 0; i < CellWidth; ++i)
       field[i] = i < padding ? ' ' : text.characters[i - padding];
   }
   return fields;

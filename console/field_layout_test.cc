@@ -42,10 +42,10 @@ TEST(FieldLayoutTest, RightAlignsAndNeverCuts) {
 }
 
 TEST(FieldLayoutTest, ThreeColumnFieldsOfTheCells) {
-  EXPECT_EQ(std::string(ThreeColumnFields[0], 3), "  0");
-  EXPECT_EQ(std::string(ThreeColumnFields[7], 3), "  7");
-  EXPECT_EQ(std::string(ThreeColumnFields[10], 3), " 10");
-  EXPECT_EQ(std::string(ThreeColumnFields[99], 3), " 99");
+  EXPECT_EQ(std::string(CellFields[0], CellWidth), "  0");
+  EXPECT_EQ(std::string(CellFields[7], CellWidth), "  7");
+  EXPECT_EQ(std::string(CellFields[10], CellWidth), " 10");
+  EXPECT_EQ(std::string(CellFields[99], CellWidth), " 99");
 }
 
 }  // namespace

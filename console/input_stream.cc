@@ -52,7 +52,7 @@ bool Refilled() {
     return false;
   platform::Transfer read = platform::ReadSome(Input.handle, Input.buffer, BufferSize);
   if (read.error != 0) {
-    SetFailure(read.error);
+    SetFailure(SystemError(read.error));
     return false;
   }
   Input.position = 0;

@@ -20,23 +20,24 @@ namespace {
 constexpr std::int32_t ReadError = 5;
 
 // The failure pending after the operations so far; nothing is pending afterwards.
-std::int32_t TakenFailure() {
+Failure TakenFailure() {
   return TakeFailure();
 }
 
 // What ReadIntegerToken gives, and the failure pending after it.
 struct Token {
   std::int32_t value;
-  std::int32_t failure = 0;
+  Failure failure = {0, false};
   bool operator==(const Token&) const = default;
 };
 
 void PrintTo(const Token& token, std::ostream* out) {
-  *out << "{value " << token.value << ", failure " << token.failure << "}";
+  *out << "{value " << token.value << ", failure " << token.failure.number
+       << (token.failure.system_error ? " of the system" : "") << "}";
 }
 
 constexpr Token Invalid = {0, InvalidNumericInput};
-constexpr Token Failed = {0, ReadError};
+constexpr Token Failed = {0, SystemError(ReadError)};
 
 // How what is left unread after the first token shows: in the next token right away, or in the
 // next token after the rest of the line has been skipped.
@@ -100,7 +101,7 @@ std::vector<Case> Cases() {
       {{"12", "34 5"}, Failed, NextToken, {34}, Open, 2},
       {{" ", "7"}, Failed, NextToken, {7}, Ended, 2},
       {{"7\n8"}, Failed, NextLine, {8}, Ended, 1},
-      {{"5 ab", "\n7"}, {5}, NextLine, {7, ReadError}, Ended, 2},
+      {{"5 ab", "\n7"}, {5}, NextLine, {7, SystemError(ReadError)}, Ended, 2},
   };
   // Each code from 0 to 32 but 26 before and after a token, and all of them before one.
   std::string every_separator;

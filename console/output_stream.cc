@@ -39,8 +39,7 @@ platform::FileKind KindOfOutput(platform::Handle handle) {
 }
 
 // Opens the stream on its first write, and again on each write after opening failed. Out of
-// line, so that the failure it may leave is not known where a statement ends: the compiler would
-// give that statement a second call of its end.
+// line, for one address per statement (console/statement.h).
 [[gnu::noinline]] bool Opened() {
   if (Output.open)
     return true;
@@ -61,7 +60,7 @@ bool WrittenOut() {
   // Bytes whose write failed are dropped, not written again with the next statement.
   Output.fill = 0;
   if (error != 0)
-    SetFailure(error);
+    SetFailure(SystemError(error));
   return error == 0;
 }
 
@@ -109,8 +108,8 @@ void WriteText(std::string_view text) {
 }
 
 void WriteField(std::int32_t value, std::int32_t width) {
-  if (width == 3 && static_cast<std::uint32_t>(value) < ThreeColumnLimit) [[likely]] {
-    Put(ThreeColumnFields[static_cast<std::size_t>(value)], 3);
+  if (width == CellWidth && static_cast<std::uint32_t>(value) < CellFieldLimit) [[likely]] {
+    Put(CellFields[static_cast<std::size_t>(value)], CellWidth);
     return;
   }
   PutField(value, width);

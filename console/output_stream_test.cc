@@ -118,7 +118,7 @@ TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
     Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
       WriteText(c.filler);
       c.overflowing_write();
-      EXPECT_EQ(TakeFailure(), 28);
+      EXPECT_EQ(TakeFailure(), SystemError(28));
       WriteCharacter(',');
       CloseStreams();
     });
@@ -139,7 +139,7 @@ TEST(OutputStreamTest, WritesWithoutStandardOutputKeepNothing) {
     WriteCharacter('!');
     EXPECT_EQ(TakeFailure(), OutputNotOpen);
     WriteField(8, 3);
-    EXPECT_EQ(TakeFailure(), 0);
+    EXPECT_FALSE(FailurePending());
     CloseStreams();
   });
   EXPECT_EQ(outcome.output, "  8");

@@ -8,7 +8,7 @@ namespace console {
 
 namespace {
 
-void WriteDiagnostic(std::int32_t failure, const void* statement) {
+void WriteDiagnostic(Failure failure, const void* statement) {
   platform::Handle error = platform::StandardHandle(platform::StandardStream::Error);
   if (error == platform::NoHandle)
     return;
@@ -28,7 +28,7 @@ void CloseBothStreams() {
   TakeFailure();
 }
 
-[[noreturn]] void StopRun(std::int32_t failure, const void* statement) {
+[[noreturn]] void StopRun(Failure failure, const void* statement) {
   WriteOutBuffered();
   WriteDiagnostic(failure, statement);
   CloseBothStreams();
@@ -48,8 +48,7 @@ void EndStatementAt(const void* statement) {
 
 }  // namespace
 
-// The statements call these, which are kept out of line so that the address they return to
-// lies in the statement.
+// Kept out of line, for one address per statement (statement.h).
 
 [[gnu::noinline]] void EndStatementWithWork() {
   EndStatementAt(__builtin_return_address(0));

@@ -1,7 +1,22 @@
 // The ends of statements, which check for a failure and stop the run when one is pending: the
 // output goes out, the diagnostic goes to standard error, the streams close, and the process
-// exits with status 1. The diagnostic names the failing statement by the code address that its
-// end returns to.
+// exits with status 1.
+//
+// One address per statement. The diagnostic names the failing statement by the code address
+// that its end returns to, so each statement must end in one call, standing in one place of the
+// program and returning into the statement:
+// - The ends below that check (EndStatementWithWork, EndLine, CheckStatement, CloseStreams)
+//   are kept out of line and read the address they return to. EndStatement, inlined into every
+//   cell, calls out from its one place, and only when it has work to do.
+// - Copying a statement gives it a second address: unrolling or peeling a loop of statements,
+//   or inlining a function that holds statements into two callers. The dialogue's loops carry
+//   no unroll pragma (the matrix's do: they end no statement), and ListMatrix, called for both
+//   printouts, is kept out of line.
+// - A tail call to an end would return into the caller of the statement's function, an address
+//   that several statements share: the app is built with -fno-optimize-sibling-calls.
+// - Where the compiler sees a failure being left, it may give that path a call of the end of
+//   its own: the output stream opens out of line, so that its failure is not seen.
+// ConsoleFailureTest.EachFailingStatementHasOneAddressOfItsOwn checks the built program.
 #ifndef TRANSPOSE_CONSOLE_STATEMENT_H_
 #define TRANSPOSE_CONSOLE_STATEMENT_H_
 

@@ -69,7 +69,8 @@ std::string CellAtEndOf(int block) {
 
 // Runs of size 100 to a regular file that may grow only to a limit 64 bytes into a block. The
 // output goes out in 128-byte blocks: the block that crosses the limit is written in part, and
-// the write of its rest fails, in the cell whose bytes straddle that block's end.
+// the write of its rest fails, in the cell whose bytes straddle that block's end. SIGXFSZ is
+// left at its default, which would kill a program that did not ignore it.
 std::vector<Failure> FilesThatCannotGrow() {
   const int too_large = 27;  // EFBIG
   std::vector<Failure> rows;

@@ -50,10 +50,15 @@ Reference ReferenceRun(RunSetup setup) {
   return reference;
 }
 
-// A run on the stand-in as the checks of whole runs take it. The stand-in names the program
-// file "transpose".
+// A run on the stand-in as the checks of whole runs take it.
 testing_support::Outcome AsRun(const Outcome& outcome) {
   return {.output = outcome.output, .error = outcome.error, .exit_status = outcome.exit_status};
+}
+
+// Checks that the run stopped with the diagnostic of the system error `error`. The stand-in
+// names the program file "transpose".
+void ExpectStoppedWithError(const Outcome& outcome, std::int32_t error) {
+  testing_support::ExpectStopped(AsRun(outcome), testing_support::IoError(error), "transpose");
 }
 
 // Checks a run whose failing call was a write: everything up to the failed write was handed on
@@ -85,8 +90,7 @@ std::size_t InjectEveryFault(RunSetup setup) {
     setup.failing_call = k;
     setup.error = static_cast<std::int32_t>(1000 + k);
     Outcome outcome = RunProgram(setup);
-    testing_support::ExpectStopped(AsRun(outcome), testing_support::IoError(setup.error),
-                                   "transpose");
+    ExpectStoppedWithError(outcome, setup.error);
 
     std::string handed;
     std::size_t reads = 0;
@@ -150,6 +154,21 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
   }
   RecordProperty("faults_injected", static_cast<int>(faults));
   std::printf("faults injected: %zu\n", faults);
+}
+
+// The system's error codes that are also the program's own failure numbers, as Linux's
+// network errors 100 to 106 from a socket are: each reads as "I/O error N", and on the size
+// read it stops the run as any failed read does, instead of rejecting the entry.
+TEST(FaultInjectionTest, SystemErrorsReadAsTheirNumbersAlsoWhereTheProgramHasItsOwn) {
+  for (std::int32_t code = 100; code <= 106; ++code) {
+    SCOPED_TRACE("error " + std::to_string(code));
+    Outcome size_read = RunProgram({.input = "3\n\n\n", .failing_call = 1, .error = code});
+    EXPECT_EQ(size_read.output, testing_support::Prompt);
+    ExpectStoppedWithError(size_read, code);
+    Outcome prompt =
+        RunProgram({.input = "3\n\n\n", .console_output = true, .failing_call = 1, .error = code});
+    ExpectStoppedWithError(prompt, code);
+  }
 }
 
 // The console starts each run unopened, whatever state the run before left it in.

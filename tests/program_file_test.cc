@@ -3,7 +3,10 @@
 // does not let a running program's file be removed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -40,6 +43,76 @@ TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsReplaced) {
     std::ofstream(replacement) << "the next version\n";
     ASSERT_EQ(std::rename(replacement.c_str(), copy.c_str()), 0);
   });
+}
+
+// How a program is started from an open descriptor of its file. The path it is started by
+// then names the descriptor, not the file.
+struct DescriptorStart {
+  const char* name;
+  bool close_on_exec;  // the descriptor, and so its /dev/fd path, is gone once the program runs
+  const char* path;    // started by this path and the descriptor's number; by fexecve if null
+  bool file_removed;   // the program file is removed before the start
+  const char* file_name = "transpose-from-descriptor";
+};
+
+// Starts a copy of the program as `start` says, with empty standard input, and returns how it
+// ended.
+Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
+  std::string copy = CopyOfProgram(start.file_name);
+  int program = open(copy.c_str(), O_RDONLY | (start.close_on_exec ? O_CLOEXEC : 0));
+  EXPECT_GE(program, 0);
+  if (start.file_removed) {
+    EXPECT_EQ(std::remove(copy.c_str()), 0);
+  }
+  std::string path = start.path ? start.path + std::to_string(program) : "";
+  int empty = open("/dev/null", O_RDWR | O_CLOEXEC);
+  int errors[2];
+  EXPECT_EQ(pipe2(errors, O_CLOEXEC), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(empty, 0);
+    dup2(empty, 1);
+    dup2(errors[1], 2);
+    // Not a name the diagnostic may take.
+    char* argv[] = {const_cast<char*>("argument-zero"), nullptr};
+    if (start.path)
+      execv(path.c_str(), argv);
+    else
+      fexecve(program, argv, environ);
+    _exit(127);
+  }
+  close(errors[1]);
+  close(empty);
+  close(program);
+  Outcome outcome;
+  char chunk[512];
+  for (ssize_t bytes; (bytes = read(errors[0], chunk, sizeof chunk)) > 0;)
+    outcome.error.append(chunk, static_cast<std::size_t>(bytes));
+  close(errors[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  RemoveCopyOfProgram(copy);
+  return outcome;
+}
+
+// A program started from a descriptor, as fexecve does or by a path such as /dev/fd/3, still
+// names its file in the diagnostic, not the descriptor's number.
+TEST(ProgramFileTest, DiagnosticNamesTheFileWhenStartedFromADescriptor) {
+  const DescriptorStart starts[] = {
+      {"fexecve, descriptor closed at the start", true, nullptr, false},
+      {"fexecve, descriptor kept open", false, nullptr, false},
+      {"fexecve of a removed file", true, nullptr, true},
+      {"/dev/fd path of a descriptor closed at the start", true, "/dev/fd/", false},
+      {"/proc/self/fd path", false, "/proc/self/fd/", false},
+      // The suffix that marks a removed file's path is the kernel's, but not here.
+      {"fexecve of a file named as if removed", true, nullptr, false, "transpose (deleted)"},
+  };
+  for (const DescriptorStart& start : starts) {
+    SCOPED_TRACE(start.name);
+    ExpectStopped(RunStartedFromDescriptor(start), EndOfInput, start.file_name);
+  }
 }
 
 }  // namespace

@@ -104,19 +104,18 @@ void Place(int fd, int target) {
   }
 }
 
-// In the child: caps the size of the files it writes. The ignored SIGXFSZ stays ignored
-// across exec, so that a write beyond the cap fails with EFBIG instead of killing the program.
+// In the child: caps the size of the files it writes.
 void LimitFileSize(unsigned long long limit) {
   if (limit == 0)
     return;
   rlimit cap = {.rlim_cur = limit, .rlim_max = limit};
   setrlimit(RLIMIT_FSIZE, &cap);
-  signal(SIGXFSZ, SIG_IGN);
 }
 
 [[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& args) {
-  // The program must protect itself from SIGPIPE; it does not inherit the parent's setting.
+  // The program must protect itself from SIGPIPE and SIGXFSZ; it inherits neither setting.
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   std::vector<char*> argv;
 #ifdef TRANSPOSE_WINE
   argv.push_back(const_cast<char*>(TRANSPOSE_WINE));

@@ -40,7 +40,7 @@ struct Launch {
   std::vector<std::string> arguments;
   std::string program;  // the built program unless set
   // The size in bytes beyond which no file may grow in the program (RLIMIT_FSIZE); 0 for
-  // none. A write beyond it fails with EFBIG instead of raising SIGXFSZ.
+  // none. SIGXFSZ is at its default in the program, which must keep the signal from killing it.
   unsigned long long file_size_limit = 0;
 };
 
