@@ -3,7 +3,7 @@ PRESET := $(if $(CI),ci,default)
 
 # Configures and builds each preset named in $(1), with the cache settings in $(2).
 build_presets = for preset in $(1); do \
-	  cmake --preset $$preset -DCMAKE_COMPILE_WARNING_AS_ERROR=$(if $(CI),ON,OFF) $(2) && \
+	  cmake --preset $$preset $(2) && \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
@@ -44,7 +44,7 @@ fuzz:
 # Benchmarks (see bench/ and the README): bench-build only builds them, as CI does; bench
 # builds them in Release, runs the micro-benchmarks and measures whole runs against the floor.
 bench-build:
-	cmake --preset bench $(if $(CI),-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+	cmake --preset bench
 	cmake --build --preset bench
 
 bench: bench-build

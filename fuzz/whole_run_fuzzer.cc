@@ -4,7 +4,7 @@
 // The rest is standard input.
 //
 // Every run must end: a complete run (exit status 0 and exactly the output that a model of the
-// dialogue and of the fill expects), the diagnostic "Read beyond end of file." with exit status
+// dialogue and of the fill expects), the diagnostic of the end of input with exit status
 // 1 when the input ends before a size was accepted, or, when a call was made to fail, the
 // diagnostic with its error number, exit status 1, and nothing on standard output after it (when
 // the run was stopping at the end of input anyway, a failure of its last write-out leaves the
@@ -13,16 +13,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/number_model.h"
+#include "tests/expected_output.h"
 #include "tests/stand_in_platform.h"
 
 namespace {
 
-constexpr std::string_view Prompt = "Zadej rozmer matice: ";
-constexpr std::string_view Rejection = "Chyba - znova\r\n";
+using testing_support::EndOfInput;
+using testing_support::Grid;
+using testing_support::Prompt;
+using testing_support::Rejection;
+
 constexpr std::uint64_t Counter = 0x9E3779B97F4A7C15;
 constexpr std::size_t BufferSize = 128;
 
@@ -67,41 +73,24 @@ Dialogue ModelDialogue(std::string_view input) {
   }
 }
 
-// The two printouts of an n x n matrix filled from the generator seeded with the counter.
-std::string ModelPrintouts(int n) {
-  int cells[100][100];
+// The n x n matrix filled from the generator seeded with the counter.
+Grid ModelFill(int n) {
+  Grid grid(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n)));
   std::uint32_t seed = static_cast<std::uint32_t>(Counter);
-  for (int r = 0; r < n; ++r) {
-    for (int c = 0; c < n; ++c) {
+  for (std::vector<int>& row : grid) {
+    for (int& cell : row) {
       seed = seed * 134775813u + 1u;
-      cells[r][c] = static_cast<int>((std::uint64_t{seed} * 50u) >> 32) + 1;
+      cell = static_cast<int>((std::uint64_t{seed} * 50u) >> 32) + 1;
     }
   }
-  std::string text;
-  for (bool transposed : {false, true}) {
-    text += transposed ? "Matice Transponovana matice A\r\n" : "Matice A\r\n";
-    for (int r = 0; r < n; ++r) {
-      for (int c = 0; c < n; ++c) {
-        char cell[8];
-        std::snprintf(cell, sizeof cell, "%3d,", transposed ? cells[c][r] : cells[r][c]);
-        text += cell;
-      }
-      text += "\r\n";
-    }
-  }
-  return text;
+  return grid;
 }
 
+// Whether `error` is the diagnostic with `message`; the stand-in names the program file
+// "transpose".
 bool IsDiagnostic(std::string_view error, std::string_view message) {
-  constexpr std::string_view Head = "Exception EInOutError in module transpose at ";
-  if (!error.starts_with(Head))
-    return false;
-  error.remove_prefix(Head.size());
-  if (error.size() < 8 ||
-      error.substr(0, 8).find_first_not_of("0123456789ABCDEF") != std::string_view::npos)
-    return false;
-  error.remove_prefix(8);
-  return error == ".\r\n" + std::string(message) + "\r\n\r\n";
+  std::optional<testing_support::Diagnostic> diagnostic = testing_support::ParseDiagnostic(error);
+  return diagnostic && diagnostic->module == "transpose" && diagnostic->message == message;
 }
 
 }  // namespace
@@ -119,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   stand_in::Outcome outcome = stand_in::RunProgram(setup);
   Dialogue dialogue = ModelDialogue(setup.input);
-  std::string expected =
-      dialogue.output + (dialogue.size > 0 ? ModelPrintouts(dialogue.size) : std::string());
+  std::string expected = dialogue.size > 0 ? testing_support::CompleteRunOutput(
+                                                 dialogue.output, ModelFill(dialogue.size))
+                                           : dialogue.output;
 
   // What standard output was handed up to and including the failed call, if any.
   std::string handed;
@@ -147,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        !setup.console_output && last->stream == stand_in::Stream::Output &&
                        last->bytes.size() < BufferSize;
     std::string message =
-        failed_stop ? "Read beyond end of file." : "I/O error " + std::to_string(setup.error) + ".";
+        failed_stop ? std::string(EndOfInput) : testing_support::IoError(setup.error);
     if (outcome.exit_status != 1 || !IsDiagnostic(outcome.error, message))
       Fail("a failed call did not stop the run with its number", outcome);
     if (!expected.starts_with(handed))
@@ -156,9 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (outcome.output != expected)
     Fail(("output differs from the model's:\n" + expected).c_str(), outcome);
-  if (dialogue.size > 0
-          ? outcome.exit_status != 0 || !outcome.error.empty()
-          : outcome.exit_status != 1 || !IsDiagnostic(outcome.error, "Read beyond end of file."))
+  if (dialogue.size > 0 ? outcome.exit_status != 0 || !outcome.error.empty()
+                        : outcome.exit_status != 1 || !IsDiagnostic(outcome.error, EndOfInput))
     Fail("the run ended otherwise than the model expects", outcome);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/run_program.h"
 
 namespace testing_support {
@@ -57,28 +57,28 @@ struct Failure {
 const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "cell",
                   Close = "close";
 
-// Runs of size 100 to a regular file that may grow only to `limit` bytes. The output goes out
-// in 128-byte blocks: the block that crosses the limit is written in part, and the write of its
-// rest fails, in the cell whose bytes straddle that block's end. Each limit lies 64 bytes into
-// a block; after the prompt (21 bytes) and the heading (10), a row takes 402 bytes. SIGXFSZ is
+// The cell of a run of size 100 whose bytes straddle the end of the 128-byte output block
+// `block`, counted from 1: after the prompt and the heading, a row takes 402 bytes.
+std::string CellAtEndOf(int block) {
+  constexpr std::size_t Row = 100 * 4 + 2;
+  std::size_t offset =
+      static_cast<std::size_t>(block) * 128 - Prompt.size() - Heading(FirstTitle).size();
+  return "row " + std::to_string(offset / Row + 1) + ", column " +
+         std::to_string(offset % Row / 4 + 1);
+}
+
+// Runs of size 100 to a regular file that may grow only to a limit 64 bytes into a block. The
+// output goes out in 128-byte blocks: the block that crosses the limit is written in part, and
+// the write of its rest fails, in the cell whose bytes straddle that block's end. SIGXFSZ is
 // left at its default, which would kill a program that did not ignore it.
 std::vector<Failure> FilesThatCannotGrow() {
-  struct Limit {
-    int block;  // the 128-byte block that crosses the limit, from 1
-    const char* cell;
-  };
-  const Limit limits[] = {
-      {1, "row 1, column 25"},    {4, "row 2, column 20"},   {13, "row 5, column 7"},
-      {16, "row 6, column 2"},    {20, "row 7, column 30"},  {26, "row 9, column 21"},
-      {85, "row 27, column 100"}, {151, "row 49, column 1"},
-  };
   const int too_large = 27;  // EFBIG
   std::vector<Failure> rows;
-  for (const Limit& limit : limits) {
-    std::size_t size = static_cast<std::size_t>(limit.block - 1) * 128 + 64;
-    rows.push_back({.name = std::string("file size limit reached in the cell at ") + limit.cell,
-                    .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = size},
-                    .output = {std::string(Prompt) + "Matice A\r\n", size},
+  for (int block : {1, 4, 13, 16, 20, 26, 85, 151}) {
+    std::size_t limit = static_cast<std::size_t>(block - 1) * 128 + 64;
+    rows.push_back({.name = "file size limit reached in the cell at " + CellAtEndOf(block),
+                    .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = limit},
+                    .output = {.start = std::string(Prompt) + Heading(FirstTitle), .size = limit},
                     .message = IoError(too_large),
                     .statement = Cell});
   }
@@ -90,92 +90,100 @@ std::vector<Failure> Failures() {
   const std::string end_of_input(EndOfInput);
   std::vector<Failure> rows = {
       // The input ends, or fails, before a size is accepted.
-      {"end of input at once, pipe", {.input = ""}, Exactly(prompt), end_of_input, SizeRead},
-      {"end of input at once, /dev/null",
-       {.source = Source::DevNull},
-       Exactly(prompt),
-       end_of_input,
-       SizeRead},
-      {"only empty lines, file",
-       {.input = "\n \n", .source = Source::File},
-       Exactly(prompt),
-       end_of_input,
-       SizeRead},
+      {.name = "end of input at once, pipe",
+       .launch = {.input = ""},
+       .output = Exactly(prompt),
+       .message = end_of_input,
+       .statement = SizeRead},
+      {.name = "end of input at once, /dev/null",
+       .launch = {.source = Source::DevNull},
+       .output = Exactly(prompt),
+       .message = end_of_input,
+       .statement = SizeRead},
+      {.name = "only empty lines, file",
+       .launch = {.input = "\n \n", .source = Source::File},
+       .output = Exactly(prompt),
+       .message = end_of_input,
+       .statement = SizeRead},
       // Rejected as the input ends: no rejection line.
-      {"input ends within a word", {.input = "abc"}, Exactly(prompt), end_of_input, SizeRead},
-      {"input ends after a rejected entry",
-       {.input = "0\n"},
-       Exactly(prompt + again),
-       end_of_input,
-       SizeRead},
-      {"input ends after two rejected entries, file",
-       {.input = "0\n101\r\n", .source = Source::File},
-       Exactly(prompt + again + again),
-       end_of_input,
-       SizeRead},
-      {"directory as standard input",
-       {.source = Source::Directory},
-       Exactly(prompt),
-       IoError(Errors.reading_a_directory),
-       SizeRead},
+      {.name = "input ends within a word",
+       .launch = {.input = "abc"},
+       .output = Exactly(prompt),
+       .message = end_of_input,
+       .statement = SizeRead},
+      {.name = "input ends after a rejected entry",
+       .launch = {.input = "0\n"},
+       .output = Exactly(prompt + again),
+       .message = end_of_input,
+       .statement = SizeRead},
+      {.name = "input ends after two rejected entries, file",
+       .launch = {.input = "0\n101\r\n", .source = Source::File},
+       .output = Exactly(prompt + again + again),
+       .message = end_of_input,
+       .statement = SizeRead},
+      {.name = "directory as standard input",
+       .launch = {.source = Source::Directory},
+       .output = Exactly(prompt),
+       .message = IoError(Errors.reading_a_directory),
+       .statement = SizeRead},
       // Standard output fails.
-      {"/dev/full at the first statement",
-       {.input = "2\n\n\n", .sink = Sink::DevFull},
-       Exactly(""),
-       IoError(Errors.device_full),
-       PromptStatement},
-      {"pipe without reader at the close stops with exit status 1",
-       {.input = "2\n\n\n", .sink = Sink::BrokenPipe},
-       Exactly(""),
-       IoError(Errors.pipe_without_reader),
-       Close},
-      {"pipe without reader within the first printout stops with exit status 1",
-       {.input = "100\n\n\n", .sink = Sink::BrokenPipe},
-       Exactly(""),
-       IoError(Errors.pipe_without_reader),
-       Cell},
+      {.name = "/dev/full at the first statement",
+       .launch = {.input = "2\n\n\n", .sink = Sink::DevFull},
+       .output = Exactly(""),
+       .message = IoError(Errors.device_full),
+       .statement = PromptStatement},
+      {.name = "pipe without reader at the close stops with exit status 1",
+       .launch = {.input = "2\n\n\n", .sink = Sink::BrokenPipe},
+       .output = Exactly(""),
+       .message = IoError(Errors.pipe_without_reader),
+       .statement = Close},
+      {.name = "pipe without reader within the first printout stops with exit status 1",
+       .launch = {.input = "100\n\n\n", .sink = Sink::BrokenPipe},
+       .output = Exactly(""),
+       .message = IoError(Errors.pipe_without_reader),
+       .statement = Cell},
       // With standard error closed as well, the diagnostic goes nowhere.
-      {"/dev/full and no standard error",
-       {.input = "2\n", .sink = Sink::DevFull, .close_standard_error = true},
-       Exactly(""),
-       "",
-       ""},
+      {.name = "/dev/full and no standard error",
+       .launch = {.input = "2\n", .sink = Sink::DevFull, .close_standard_error = true},
+       .output = Exactly(""),
+       .message = "",
+       .statement = ""},
       // The diagnostic names the program file as it is called now.
-      {"renamed program file",
-       {.input = "", .program = CopyOfProgram("renamed-program")},
-       Exactly(prompt),
-       end_of_input,
-       SizeRead,
-       "renamed-program"},
+      {.name = "renamed program file",
+       .launch = {.input = "", .program = CopyOfProgram("renamed-program")},
+       .output = Exactly(prompt),
+       .message = end_of_input,
+       .statement = SizeRead,
+       .module = "renamed-program"},
   };
   if (UnderWine) {
     // Windows names files in UTF-16; the single-byte diagnostic shows a '?' for each
     // character beyond ASCII, also for one that takes a surrogate pair.
-    rows.push_back({"program file named beyond ASCII",
-                    {.input = "", .program = CopyOfProgram("p\u0159ejmenovan\u00fd.exe")},
-                    Exactly(prompt),
-                    end_of_input,
-                    SizeRead,
-                    "p?ejmenovan?.exe"});
-    rows.push_back({"program file named beyond the 16-bit characters",
-                    {.input = "", .program = CopyOfProgram("a\U0001F600b.exe")},
-                    Exactly(prompt),
-                    end_of_input,
-                    SizeRead,
-                    "a?b.exe"});
+    rows.push_back({.name = "program file named beyond ASCII",
+                    .launch = {.input = "", .program = CopyOfProgram("p\u0159ejmenovan\u00fd.exe")},
+                    .output = Exactly(prompt),
+                    .message = end_of_input,
+                    .statement = SizeRead,
+                    .module = "p?ejmenovan?.exe"});
+    rows.push_back({.name = "program file named beyond the 16-bit characters",
+                    .launch = {.input = "", .program = CopyOfProgram("a\U0001F600b.exe")},
+                    .output = Exactly(prompt),
+                    .message = end_of_input,
+                    .statement = SizeRead,
+                    .module = "a?b.exe"});
   } else {
     // Wine gives a program a handle of its own for a closed descriptor, so there the program
     // never lacks a standard handle.
-    rows.push_back({"closed standard input cannot be opened",
-                    {.source = Source::Closed},
-                    Exactly(prompt),
-                    "I/O error 104.",
-                    SizeRead});
-    rows.push_back({"closed standard output cannot be opened",
-                    {.input = "2\n\n\n", .sink = Sink::Closed},
-                    Exactly(""),
-                    "I/O error 105.",
-                    PromptStatement});
+    rows.push_back({.name = "closed standard input cannot be opened",
+                    .launch = {.source = Source::Closed},
+                    .output = Exactly(prompt),
+                    .message = IoError(104),
+                    .statement = SizeRead});
+    rows.push_back({.name = "closed standard output cannot be opened",
+                    .launch = {.input = "2\n\n\n", .sink = Sink::Closed},
+                    .output = Exactly(""),
+                    .message = IoError(105),
+                    .statement = PromptStatement});
     // Under Wine the limit would bind a Wine server too, should a limited run start one; that
     // server then fails to save its registry and ends, taking the run with it.
     std::vector<Failure> files = FilesThatCannotGrow();
@@ -184,16 +192,23 @@ std::vector<Failure> Failures() {
   return rows;
 }
 
-// Removes the copies of the program that the rows have made.
-void RemoveCopies(const std::vector<Failure>& rows) {
-  for (const Failure& row : rows) {
-    if (!row.launch.program.empty())
-      RemoveCopyOfProgram(row.launch.program);
-  }
-}
+// The table is built once for all tests, since its rows make copies of the program.
+class ConsoleFailureTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { rows = Failures(); }
 
-TEST(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic) {
-  const std::vector<Failure> rows = Failures();
+  static void TearDownTestSuite() {
+    for (const Failure& row : rows) {
+      if (!row.launch.program.empty())
+        RemoveCopyOfProgram(row.launch.program);
+    }
+    rows.clear();
+  }
+
+  static inline std::vector<Failure> rows;
+};
+
+TEST_F(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic) {
   for (const Failure& row : rows) {
     SCOPED_TRACE(row.name);
     Outcome outcome = RunToEnd(row.launch);
@@ -207,16 +222,14 @@ TEST(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic)
       ExpectStopped(outcome, row.message, row.module);
     }
   }
-  RemoveCopies(rows);
 }
 
 // The address locates the failing statement in the program's image: the same statement gives
 // the same address in every run, wherever the image is loaded and wherever in the output the
 // failure falls; different statements give different addresses, and each lies within the
 // program file.
-TEST(ConsoleFailureTest, EachFailingStatementHasOneAddressOfItsOwn) {
+TEST_F(ConsoleFailureTest, EachFailingStatementHasOneAddressOfItsOwn) {
   std::map<std::string, std::string> address_of_statement, statement_at_address;
-  const std::vector<Failure> rows = Failures();
   for (const Failure& row : rows) {
     if (row.statement.empty())
       continue;
@@ -234,7 +247,6 @@ TEST(ConsoleFailureTest, EachFailingStatementHasOneAddressOfItsOwn) {
           << "a repeated run of the " << row.statement;
     }
   }
-  RemoveCopies(rows);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/run_program.h"
 
 namespace testing_support {

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/stand_in_platform.h"
 
 namespace {
@@ -51,10 +50,15 @@ Reference ReferenceRun(RunSetup setup) {
   return reference;
 }
 
-void ExpectDiagnostic(const std::string& error, std::int32_t failure) {
-  std::regex form("Exception EInOutError in module transpose at [0-9A-F]{8}\\.\r\nI/O error " +
-                  std::to_string(failure) + "\\.\r\n\r\n");
-  EXPECT_TRUE(std::regex_match(error, form)) << error;
+// A run on the stand-in as the checks of whole runs take it.
+testing_support::Outcome AsRun(const Outcome& outcome) {
+  return {.output = outcome.output, .error = outcome.error, .exit_status = outcome.exit_status};
+}
+
+// Checks that the run stopped with the diagnostic of the system error `error`. The stand-in
+// names the program file "transpose".
+void ExpectStoppedWithError(const Outcome& outcome, std::int32_t error) {
+  testing_support::ExpectStopped(AsRun(outcome), testing_support::IoError(error), "transpose");
 }
 
 // Checks a run whose failing call was a write: everything up to the failed write was handed on
@@ -86,8 +90,7 @@ std::size_t InjectEveryFault(RunSetup setup) {
     setup.failing_call = k;
     setup.error = static_cast<std::int32_t>(1000 + k);
     Outcome outcome = RunProgram(setup);
-    EXPECT_EQ(outcome.exit_status, 1);
-    ExpectDiagnostic(outcome.error, setup.error);
+    ExpectStoppedWithError(outcome, setup.error);
 
     std::string handed;
     std::size_t reads = 0;
@@ -160,13 +163,11 @@ TEST(FaultInjectionTest, SystemErrorsReadAsTheirNumbersAlsoWhereTheProgramHasIts
   for (std::int32_t code = 100; code <= 106; ++code) {
     SCOPED_TRACE("error " + std::to_string(code));
     Outcome size_read = RunProgram({.input = "3\n\n\n", .failing_call = 1, .error = code});
-    EXPECT_EQ(size_read.exit_status, 1);
     EXPECT_EQ(size_read.output, testing_support::Prompt);
-    ExpectDiagnostic(size_read.error, code);
+    ExpectStoppedWithError(size_read, code);
     Outcome prompt =
         RunProgram({.input = "3\n\n\n", .console_output = true, .failing_call = 1, .error = code});
-    EXPECT_EQ(prompt.exit_status, 1);
-    ExpectDiagnostic(prompt.error, code);
+    ExpectStoppedWithError(prompt, code);
   }
 }
 
@@ -174,8 +175,7 @@ TEST(FaultInjectionTest, SystemErrorsReadAsTheirNumbersAlsoWhereTheProgramHasIts
 TEST(FaultInjectionTest, EachRunStartsWithUnopenedStreams) {
   const RunSetup complete = {.input = "4\n\n\n", .counter = 77};
   Outcome first = RunProgram(complete);
-  testing_support::ExpectCompleteRun({first.output, first.error, first.exit_status},
-                                     testing_support::Prompt, 4);
+  testing_support::ExpectCompleteRun(AsRun(first), testing_support::Prompt, 4);
   const RunSetup leftovers[] = {
       {.input = "0\n"},                                    // ends at the end of input
       {.input = "100\n", .failing_call = 3, .error = 28},  // stops with output buffered

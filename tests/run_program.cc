@@ -11,9 +11,9 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -23,8 +23,11 @@ namespace testing_support {
 
 namespace {
 
-// No test run may hang the suite: past this the program is killed and the test fails.
-constexpr int DeadlineSeconds = 60;
+// No run may hang the suite: past this the program is ended and the test fails.
+constexpr int RunSeconds = 60;
+// How long the program may take to answer the user: to show a text or to wait for input.
+// Under Wine a program's start takes seconds when Wine has its own processes to start.
+constexpr int AnswerSeconds = UnderWine ? 60 : 10;
 
 struct Pipe {
   int read = -1;
@@ -146,12 +149,6 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
   return pid;
 }
 
-time_t Now() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec;
-}
-
 // Appends what is readable on `fd` to `text`; false at the end of the stream.
 bool Drain(int fd, std::string& text) {
   char chunk[65536];
@@ -192,20 +189,37 @@ bool IsBlockedInReadOf(pid_t pid, const std::string& input) {
   return DescriptorTarget(process + "/fd/" + fd) == input;
 }
 
-Outcome Reap(pid_t pid) {
+// Whether the program has ended; it is left to be reaped.
+bool HasEnded(pid_t pid) {
+  siginfo_t ended{};
+  waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
+  return ended.si_pid != 0;
+}
+
+// Appends what is readable on `fd` to `text`, and closes `fd` at the end of its stream.
+void DrainOrClose(int& fd, std::string& text) {
+  if (fd >= 0 && !Drain(fd, text))
+    CloseIfOpen(fd);
+}
+
+// Collects standard output and standard error, where they are pipes or a terminal, until the
+// program ends; returns how it ended.
+Outcome CollectUntilEnd(pid_t pid, int& output, int& error, std::string output_so_far) {
   Outcome outcome;
+  outcome.output = std::move(output_so_far);
   int status = 0;
   rusage usage{};
-  time_t deadline = Now() + DeadlineSeconds;
-  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-    if (Now() > deadline) {
-      ADD_FAILURE() << "the program did not end; killed";
-      kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
-      break;
-    }
-    usleep(1000);
-  }
+  bool ended = AwaitOrEnd(pid, RunSeconds, "the end of the run", [&] {
+    pollfd fds[2] = {{output, POLLIN, 0}, {error, POLLIN, 0}};
+    poll(fds, 2, 1);
+    DrainOrClose(output, outcome.output);
+    DrainOrClose(error, outcome.error);
+    return wait4(pid, &status, WNOHANG, &usage) == pid;
+  });
+  if (!ended)
+    wait4(pid, &status, 0, &usage);
+  DrainOrClose(output, outcome.output);
+  DrainOrClose(error, outcome.error);
   if (WIFEXITED(status))
     outcome.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status))
@@ -214,76 +228,30 @@ Outcome Reap(pid_t pid) {
   return outcome;
 }
 
-// The input of a launch, handed out piece by piece as the program takes it.
-struct InputFeed {
-  std::vector<InputPiece> pieces;
-  std::size_t piece = 0, round = 0, offset = 0;
-
-  bool Done() const { return piece == pieces.size(); }
-  std::string_view Next() const { return std::string_view(pieces[piece].text).substr(offset); }
-  void Advance(std::size_t bytes) {
-    offset += bytes;
-    if (offset < pieces[piece].text.size())
-      return;
-    offset = 0;
-    if (++round >= pieces[piece].times) {
-      round = 0;
-      ++piece;
-    }
-    SkipEmpty();
-  }
-  void SkipEmpty() {
-    while (!Done() && (pieces[piece].text.empty() || pieces[piece].times == 0))
-      ++piece;
-  }
-};
-
-InputFeed FeedOf(const Launch& launch) {
-  InputFeed feed;
-  feed.pieces.push_back({launch.input});
-  feed.pieces.insert(feed.pieces.end(), launch.more_input.begin(), launch.more_input.end());
-  feed.SkipEmpty();
-  return feed;
-}
-
-// Feeds `input` to `to_program` while collecting both outputs, until both reach their end.
-void Exchange(pid_t pid, int to_program, InputFeed input, int from_program, std::string& output,
-              int from_errors, std::string& error) {
-  for (int fd : {to_program, from_program, from_errors}) {
-    if (fd >= 0)
-      MakeNonBlocking(fd);
-  }
-  if (to_program >= 0 && input.Done())
-    CloseIfOpen(to_program);
-  time_t deadline = Now() + DeadlineSeconds;
-  while (to_program >= 0 || from_program >= 0 || from_errors >= 0) {
-    pollfd fds[3] = {{to_program, POLLOUT, 0}, {from_program, POLLIN, 0}, {from_errors, POLLIN, 0}};
-    if (poll(fds, 3, 1000) < 0 && errno != EINTR)
-      break;
-    if (fds[0].revents != 0) {
-      std::string_view next = input.Next();
-      ssize_t bytes = write(to_program, next.data(), next.size());
-      if (bytes > 0)
-        input.Advance(static_cast<std::size_t>(bytes));
-      if ((bytes < 0 && errno != EAGAIN) || input.Done())
-        CloseIfOpen(to_program);  // all sent, or the program stopped reading
-    }
-    if (fds[1].revents != 0 && !Drain(from_program, output))
-      CloseIfOpen(from_program);
-    if (fds[2].revents != 0 && !Drain(from_errors, error))
-      CloseIfOpen(from_errors);
-    if (Now() > deadline) {
-      ADD_FAILURE() << "the program did not finish its output; killed";
-      kill(pid, SIGKILL);
-      break;
-    }
-  }
+// Hands the program all of its input at once and ends it there. A pipe holds 64 KiB.
+void SendAll(int& to_program, std::string_view input) {
+  MakeNonBlocking(to_program);
+  ssize_t bytes = input.empty() ? 0 : write(to_program, input.data(), input.size());
+  if (bytes >= 0 && static_cast<std::size_t>(bytes) < input.size())
+    ADD_FAILURE() << "only " << bytes
+                  << " bytes of the input fit into the pipe; give it from a file";
   CloseIfOpen(to_program);
-  CloseIfOpen(from_program);
-  CloseIfOpen(from_errors);
 }
 
 }  // namespace
+
+bool AwaitOrEnd(pid_t pid, int seconds, std::string_view awaited,
+                const std::function<bool()>& step) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!step()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "waited " << seconds << " s for " << awaited << "; the program was ended";
+      kill(pid, SIGKILL);
+      return false;
+    }
+  }
+  return true;
+}
 
 Outcome RunToEnd(const Launch& launch) {
   PrepareParent();
@@ -298,8 +266,10 @@ Outcome RunToEnd(const Launch& launch) {
       break;
     }
     case Source::File:
-      WriteFile(directory + "/input", launch.input);
-      child_input = OpenOrFail(directory + "/input", O_RDONLY);
+      if (launch.input_file.empty())
+        WriteFile(directory + "/input", launch.input);
+      child_input = OpenOrFail(launch.input_file.empty() ? directory + "/input" : launch.input_file,
+                               O_RDONLY);
       break;
     case Source::DevNull:
       child_input = OpenOrFail("/dev/null", O_RDONLY);
@@ -344,11 +314,15 @@ Outcome RunToEnd(const Launch& launch) {
   CloseIfOpen(child_output);
   CloseIfOpen(errors.write);
 
-  std::string output, error;
-  Exchange(pid, to_program, FeedOf(launch), from_program, output, errors.read, error);
-  Outcome outcome = Reap(pid);
-  outcome.output = launch.sink == Sink::File ? ReadFile(directory + "/output") : output;
-  outcome.error = error;
+  if (to_program >= 0)
+    SendAll(to_program, launch.input);
+  for (int fd : {from_program, errors.read}) {
+    if (fd >= 0)
+      MakeNonBlocking(fd);
+  }
+  Outcome outcome = CollectUntilEnd(pid, from_program, errors.read, "");
+  if (launch.sink == Sink::File)
+    outcome.output = ReadFile(directory + "/output");
   std::remove((directory + "/input").c_str());
   std::remove((directory + "/output").c_str());
   rmdir(directory.c_str());
@@ -403,35 +377,36 @@ std::string TakeAvailable(Session& session) {
 
 std::string ReadUntil(Session& session, std::string_view marker) {
   std::string text;
-  time_t deadline = Now() + DeadlineSeconds;
-  while (text.find(marker) == std::string::npos) {
+  std::string awaited = "the program to show \"" + std::string(marker) + "\"";
+  bool shown = AwaitOrEnd(session.pid, AnswerSeconds, awaited, [&] {
     pollfd fd = {session.output, POLLIN, 0};
-    poll(&fd, 1, 1000);
-    if (!Drain(session.output, text) || Now() > deadline) {
-      ADD_FAILURE() << "output ended or stalled before \"" << marker << "\"; got: " << text;
-      break;
-    }
-  }
+    poll(&fd, 1, 10);
+    // Whatever a program that has ended wrote is there to read.
+    bool ended = HasEnded(session.pid);
+    bool output_ended = !Drain(session.output, text) || ended;
+    return output_ended || text.find(marker) != std::string::npos;
+  });
+  if (shown && text.find(marker) == std::string::npos)
+    ADD_FAILURE() << "the output ended before \"" << marker << "\"; got: " << text;
   return text;
 }
 
 bool WaitUntilWaitingForInput(Session& session) {
-  time_t deadline = Now() + DeadlineSeconds;
   std::string input = DescriptorTarget("/proc/self/fd/" + std::to_string(session.pending_input));
-  while (Now() <= deadline) {
+  bool waiting = false;
+  auto waiting_or_ended = [&] {
     // First all typed input consumed, then blocked in a read: that read is a new one.
     int unread = 0;
     ioctl(session.pending_input, FIONREAD, &unread);
-    if (unread == 0 && IsBlockedInReadOf(session.pid, input))
+    waiting = unread == 0 && IsBlockedInReadOf(session.pid, input);
+    if (waiting || HasEnded(session.pid))
       return true;
-    siginfo_t ended{};
-    waitid(P_PID, static_cast<id_t>(session.pid), &ended, WEXITED | WNOHANG | WNOWAIT);
-    if (ended.si_pid != 0)
-      return false;
     usleep(1000);
-  }
-  ADD_FAILURE() << "the program neither waited for input nor ended";
-  return false;
+    return false;
+  };
+  return AwaitOrEnd(session.pid, AnswerSeconds, "the program to wait for input or to end",
+                    waiting_or_ended) &&
+         waiting;
 }
 
 void HangUp(Session& session) {
@@ -442,29 +417,9 @@ void HangUp(Session& session) {
 Outcome Finish(Session& session, std::string output_so_far) {
   if (session.input != session.output)
     CloseIfOpen(session.input);
-  Outcome outcome;
-  std::string output = std::move(output_so_far);
   // Drained while waiting, so that a full pipe or terminal never holds the program up.
-  time_t deadline = Now() + DeadlineSeconds;
-  int status = 0;
-  while (waitpid(session.pid, &status, WNOHANG) == 0) {
-    Drain(session.output, output);
-    Drain(session.error, outcome.error);
-    if (Now() > deadline) {
-      ADD_FAILURE() << "the program did not end; killed";
-      kill(session.pid, SIGKILL);
-      waitpid(session.pid, &status, 0);
-      break;
-    }
-    usleep(1000);
-  }
-  Drain(session.output, output);
-  Drain(session.error, outcome.error);
-  if (WIFEXITED(status))
-    outcome.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status))
-    outcome.signal = WTERMSIG(status);
-  outcome.output = std::move(output);
+  Outcome outcome =
+      CollectUntilEnd(session.pid, session.output, session.error, std::move(output_so_far));
   CloseIfOpen(session.output);
   if (session.pending_input != session.input)
     CloseIfOpen(session.pending_input);

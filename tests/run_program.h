@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,16 +30,10 @@ unsigned long long ProgramFileSize();
 enum class Source { Pipe, File, DevNull, Directory, Closed };
 enum class Sink { Pipe, File, DevNull, DevFull, Closed, BrokenPipe };
 
-// A piece of input sent `times` over.
-struct InputPiece {
-  std::string text;
-  std::size_t times = 1;
-};
-
 struct Launch {
-  std::string input;
-  // Sent through the pipe after `input`, as the program reads it: input of any length.
-  std::vector<InputPiece> more_input;
+  std::string input;  // all of it at once: through a pipe up to 64 KiB, from a file any length
+  // With Source::File: a file the test has written, read instead of one that holds `input`.
+  std::string input_file;
   Source source = Source::Pipe;
   Sink sink = Sink::Pipe;
   bool close_standard_error = false;
@@ -59,6 +54,11 @@ struct Outcome {
 
 // Runs the program to its end with all input given at once.
 Outcome RunToEnd(const Launch& launch);
+
+// Calls `step` until it returns true. If the program `pid` has not got so far within `seconds`,
+// ends the program, fails the test saying what was `awaited`, and returns false.
+bool AwaitOrEnd(pid_t pid, int seconds, std::string_view awaited,
+                const std::function<bool()>& step);
 
 // A running program whose standard input and output are a pipe pair or one pseudo-terminal.
 struct Session {

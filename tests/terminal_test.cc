@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/run_program.h"
 
 namespace testing_support {
@@ -24,7 +24,7 @@ TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
 
   Type(session, "3\n");
-  shown += ReadUntil(session, "Matice A\r\n");
+  shown += ReadUntil(session, Heading(FirstTitle));
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   shown += TakeAvailable(session);
   std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
@@ -47,11 +47,11 @@ TEST(TerminalTest, GoneAtAPauseStopsTheRun) {
     Session session = Start(/*terminal=*/true);
     ReadUntil(session, Prompt);
     Type(session, "2\n");
-    ReadUntil(session, "Matice A\r\n");
+    ReadUntil(session, Heading(FirstTitle));
     if (pauses_passed == 1) {
       ASSERT_TRUE(WaitUntilWaitingForInput(session));
       Type(session, "\n");
-      ReadUntil(session, "Matice Transponovana matice A\r\n");
+      ReadUntil(session, Heading(SecondTitle));
     }
     ASSERT_TRUE(WaitUntilWaitingForInput(session));
     HangUp(session);

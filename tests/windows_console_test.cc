@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/wine_harness.h"
 
 namespace testing_support {
@@ -25,7 +25,7 @@ TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
   TypeUntil(console, "0\r", Again);
   EXPECT_EQ(ScreenWhenQuiet(console), std::string(Prompt) + "0\r\n" + Again);
 
-  TypeUntil(console, "3\r", "Matice A\r\n");
+  TypeUntil(console, "3\r", Heading(FirstTitle));
   std::string shown = ScreenWhenQuiet(console);
   Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
   ASSERT_FALSE(grid.empty()) << shown;
@@ -51,15 +51,13 @@ TEST(WindowsConsoleTest, ConsoleGoneAtAPauseStopsTheRun) {
     SCOPED_TRACE(pauses_passed);
     ConsoleSession console = StartOnConsole();
     ScreenUntil(console, Prompt);
-    TypeUntil(console, "2\r", "Matice A\r\n");
+    TypeUntil(console, "2\r", Heading(FirstTitle));
     if (pauses_passed == 1)
-      TypeUntil(console, "\r", "Matice Transponovana matice A\r\n");
+      TypeUntil(console, "\r", Heading(SecondTitle));
     ScreenWhenQuiet(console);
     HangUp(console.session);
     Outcome outcome = FinishOnConsole(console);
-    std::string address = StopAddress(outcome, "I/O error 21.");  // the device is not ready
-    EXPECT_NE(address, "") << outcome.exit_status << ": " << outcome.error;
-    addresses.insert(address);
+    addresses.insert(ExpectStopped(outcome, IoError(21)));  // the device is not ready
   }
   EXPECT_EQ(addresses.size(), 1u);
 }
@@ -71,19 +69,18 @@ TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
   ScreenUntil(at_prompt, Prompt);
   TypeKeys(at_prompt, "\x1a\r");
   Outcome stopped = FinishOnConsole(at_prompt);
-  EXPECT_NE(StopAddress(stopped, "Read beyond end of file."), "") << stopped.error;
+  ExpectStopped(stopped, EndOfInput);
   EXPECT_EQ(stopped.output.find(Rejection), std::string::npos) << stopped.output;
 
   // At the first pause the run goes on, and the second pause meets the end of input too.
   ConsoleSession at_pause = StartOnConsole();
   ScreenUntil(at_pause, Prompt);
-  TypeUntil(at_pause, "2\r", "Matice A\r\n");
+  TypeUntil(at_pause, "2\r", Heading(FirstTitle));
   TypeKeys(at_pause, "\x1a\r");
   Outcome completed = FinishOnConsole(at_pause);
   EXPECT_EQ(completed.exit_status, 0);
   EXPECT_EQ(completed.error, "");
-  EXPECT_NE(completed.output.find("Matice Transponovana matice A\r\n"), std::string::npos)
-      << completed.output;
+  EXPECT_NE(completed.output.find(Heading(SecondTitle)), std::string::npos) << completed.output;
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "tests/printout.h"
+#include "tests/run_checks.h"
 #include "tests/run_program.h"
-#include "tests/wine_harness.h"
 
 namespace testing_support {
 namespace {
@@ -20,10 +19,6 @@ Outcome RunLaunched(const std::string& how, const std::string& input) {
                    .program = TRANSPOSE_LAUNCHER});
 }
 
-void ExpectStoppedWith(const Outcome& outcome, const std::string& message) {
-  EXPECT_NE(StopAddress(outcome, message), "") << outcome.exit_status << ": " << outcome.error;
-}
-
 // On a pipe of Windows' own a read after the writer has gone fails as a broken pipe, which
 // ends the input like a read of nothing.
 TEST(WindowsHandlesTest, BrokenPipeEndsTheInput) {
@@ -33,7 +28,7 @@ TEST(WindowsHandlesTest, BrokenPipeEndsTheInput) {
   // No size can come any more: the end of the input stops the run, not a failed read.
   Outcome outcome = RunLaunched("pipe", "");
   EXPECT_EQ(outcome.output, Prompt);
-  ExpectStoppedWith(outcome, "Read beyond end of file.");
+  ExpectStopped(outcome, EndOfInput);
 }
 
 TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
@@ -41,7 +36,7 @@ TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
     SCOPED_TRACE(how);
     Outcome outcome = RunLaunched(how, "2\n\n\n");
     EXPECT_EQ(outcome.output, Prompt) << "the prompt goes out before the read that fails";
-    ExpectStoppedWith(outcome, "I/O error 104.");
+    ExpectStopped(outcome, IoError(104));
   }
 }
 
@@ -50,7 +45,7 @@ TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
 TEST(WindowsHandlesTest, MissingOrUnusableStandardOutputCannotBeOpened) {
   for (const char* how : {"output-null", "output-invalid", "output-event"}) {
     SCOPED_TRACE(how);
-    ExpectStoppedWith(RunLaunched(how, "2\n\n\n"), "I/O error 105.");
+    ExpectStopped(RunLaunched(how, "2\n\n\n"), IoError(105));
   }
 }
 

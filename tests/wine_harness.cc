@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <regex>
@@ -31,17 +30,6 @@ bool ReadDrawing(ConsoleSession& console, int milliseconds) {
 }
 
 }  // namespace
-
-std::string StopAddress(const Outcome& outcome, std::string_view message) {
-  static const std::regex form(
-      "Exception EInOutError in module ([^\r\n]*) at ([0-9A-F]{8})\\.\r\n"
-      "([^\r\n]*)\r\n\r\n");
-  std::smatch match;
-  if (outcome.exit_status != 1 || !std::regex_match(outcome.error, match, form) ||
-      match[1] != ProgramFileName() || match[3] != std::string(message))
-    return "";
-  return match[2];
-}
 
 ConsoleSession StartOnConsole() {
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -84,16 +72,17 @@ std::string CleanScreen(std::string_view drawn) {
 }
 
 std::string ScreenUntil(ConsoleSession& console, std::string_view marker) {
-  time_t deadline = time(nullptr) + DeadlineSeconds;
   std::string screen = CleanScreen(console.drawn);
-  while (screen.find(marker) == std::string::npos) {
-    if (time(nullptr) > deadline) {
-      ADD_FAILURE() << "the console did not show \"" << marker << "\"; it shows: " << screen;
-      break;
-    }
-    if (ReadDrawing(console, 1000))
+  auto shown = [&] {
+    if (screen.find(marker) != std::string::npos)
+      return true;
+    if (ReadDrawing(console, 10))
       screen = CleanScreen(console.drawn);
-  }
+    return false;
+  };
+  if (!AwaitOrEnd(console.session.pid, DeadlineSeconds,
+                  "the console to show \"" + std::string(marker) + "\"", shown))
+    ADD_FAILURE() << "it shows: " << screen;
   return screen;
 }
 
@@ -105,15 +94,13 @@ std::string ScreenWhenQuiet(ConsoleSession& console) {
 
 void TypeKeys(ConsoleSession& console, std::string_view keys) {
   // The console turns the terminal's line editing off when it sets its modes.
-  time_t deadline = time(nullptr) + DeadlineSeconds;
-  termios mode;
-  while (tcgetattr(console.session.input, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
-    if (time(nullptr) > deadline) {
-      ADD_FAILURE() << "the console did not set the terminal's modes";
-      break;
-    }
+  AwaitOrEnd(console.session.pid, DeadlineSeconds, "the console to set the terminal's modes", [&] {
+    termios mode;
+    if (tcgetattr(console.session.input, &mode) != 0 || (mode.c_lflag & ICANON) == 0)
+      return true;
     usleep(1000);
-  }
+    return false;
+  });
   Type(console.session, keys);
 }
 

@@ -1,5 +1,5 @@
 // Helpers of the tests that run the Windows build under Wine only: Wine's console on a
-// pseudo-terminal, and the diagnostic of a stopped run.
+// pseudo-terminal.
 #ifndef TRANSPOSE_TESTS_WINE_HARNESS_H_
 #define TRANSPOSE_TESTS_WINE_HARNESS_H_
 
@@ -9,10 +9,6 @@
 #include "tests/run_program.h"
 
 namespace testing_support {
-
-// The address that the diagnostic of a stopped run names, or "" when the run did not stop
-// with exit status 1 and a diagnostic of the program's file that ends with `message`.
-std::string StopAddress(const Outcome& outcome, std::string_view message);
 
 // The program on a console of Wine's own, which Wine opens on a pseudo-terminal and draws
 // with control sequences. The process that reads the terminal is that console, not the
