@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -55,8 +54,7 @@ struct DescriptorStart {
   const char* file_name = "transpose-from-descriptor";
 };
 
-// Starts a copy of the program as `start` says, with empty standard input, and returns how it
-// ended.
+// Starts a copy of the program as `start` says, with no input, and returns how it ended.
 Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
   std::string copy = CopyOfProgram(start.file_name);
   int program = open(copy.c_str(), O_RDONLY | (start.close_on_exec ? O_CLOEXEC : 0));
@@ -64,35 +62,13 @@ Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
   if (start.file_removed) {
     EXPECT_EQ(std::remove(copy.c_str()), 0);
   }
-  std::string path = start.path ? start.path + std::to_string(program) : "";
-  int empty = open("/dev/null", O_RDWR | O_CLOEXEC);
-  int errors[2];
-  EXPECT_EQ(pipe2(errors, O_CLOEXEC), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(empty, 0);
-    dup2(empty, 1);
-    dup2(errors[1], 2);
-    // Not a name the diagnostic may take.
-    char* argv[] = {const_cast<char*>("argument-zero"), nullptr};
-    if (start.path)
-      execv(path.c_str(), argv);
-    else
-      fexecve(program, argv, environ);
-    _exit(127);
-  }
-  close(errors[1]);
-  close(empty);
+  // By fexecve, the program's argument zero is not a name the diagnostic may take.
+  Outcome outcome =
+      RunToEnd({.source = Source::DevNull,
+                .sink = Sink::DevNull,
+                .program = start.path ? start.path + std::to_string(program) : "argument-zero",
+                .program_descriptor = start.path ? -1 : program});
   close(program);
-  Outcome outcome;
-  char chunk[512];
-  for (ssize_t bytes; (bytes = read(errors[0], chunk, sizeof chunk)) > 0;)
-    outcome.error.append(chunk, static_cast<std::size_t>(bytes));
-  close(errors[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   RemoveCopyOfProgram(copy);
   return outcome;
 }

@@ -112,25 +112,27 @@ void LimitFileSize(unsigned long long limit) {
   setrlimit(RLIMIT_FSIZE, &cap);
 }
 
-[[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& args) {
+[[noreturn]] void ExecProgram(const Launch& launch) {
   // The program must protect itself from SIGPIPE and SIGXFSZ; it inherits neither setting.
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
+  std::string program = launch.program.empty() ? TRANSPOSE_PROGRAM : launch.program;
   std::vector<char*> argv;
 #ifdef TRANSPOSE_WINE
   argv.push_back(const_cast<char*>(TRANSPOSE_WINE));
 #endif
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args)
+  argv.push_back(program.data());
+  for (const std::string& arg : launch.arguments)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  execv(argv[0], argv.data());
+  if (launch.program_descriptor >= 0)
+    fexecve(launch.program_descriptor, argv.data(), environ);
+  else
+    execv(argv[0], argv.data());
   _exit(127);
 }
 
-// Starts the program, the built one unless `program` names another.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int input, int output,
-            int error, unsigned long long file_size_limit) {
+pid_t Spawn(const Launch& launch, int input, int output, int error) {
   pid_t pid = fork();
   if (pid == 0) {
     // Moved above 2 first, so that placing one never overwrites another still to be placed.
@@ -141,8 +143,8 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
     }
     for (int target = 0; target <= 2; ++target)
       Place(fds[target], target);
-    LimitFileSize(file_size_limit);
-    ExecProgram(program.empty() ? TRANSPOSE_PROGRAM : program, args);
+    LimitFileSize(launch.file_size_limit);
+    ExecProgram(launch);
   }
   if (pid < 0)
     ADD_FAILURE() << "fork: " << errno;
@@ -308,8 +310,7 @@ Outcome RunToEnd(const Launch& launch) {
   Pipe errors = MakePipe();
   int child_error = launch.close_standard_error ? -1 : errors.write;
 
-  pid_t pid = Spawn(launch.program, launch.arguments, child_input, child_output, child_error,
-                    launch.file_size_limit);
+  pid_t pid = Spawn(launch, child_input, child_output, child_error);
   CloseIfOpen(child_input);
   CloseIfOpen(child_output);
   CloseIfOpen(errors.write);
@@ -353,7 +354,7 @@ Session Start(bool terminal, const std::string& program) {
     child_input = input.read;
     child_output = output.write;
   }
-  session.pid = Spawn(program, {}, child_input, child_output, errors.write, 0);
+  session.pid = Spawn({.program = program}, child_input, child_output, errors.write);
   if (!terminal) {
     close(child_input);
     close(child_output);
@@ -453,7 +454,7 @@ void RemoveCopyOfProgram(const std::string& path) {
 
 pid_t StartProgram(int input, int output, int error) {
   PrepareParent();
-  return Spawn(TRANSPOSE_PROGRAM, {}, input, output, error, /*file_size_limit=*/0);
+  return Spawn({}, input, output, error);
 }
 
 }  // namespace testing_support

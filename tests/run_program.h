@@ -39,6 +39,9 @@ struct Launch {
   bool close_standard_error = false;
   std::vector<std::string> arguments;
   std::string program;  // the built program unless set
+  // An open descriptor of the program file, started by fexecve instead of by a path; `program`
+  // is then only its argument zero.
+  int program_descriptor = -1;
   // The size in bytes beyond which no file may grow in the program (RLIMIT_FSIZE); 0 for
   // none. SIGXFSZ is at its default in the program, which must keep the signal from killing it.
   unsigned long long file_size_limit = 0;
