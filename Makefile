@@ -7,14 +7,37 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-.PHONY: run test windows-build windows sanitize fuzz bench-build bench check-budget package \
-	test-installed
+.PHONY: all run help test windows-build windows sanitize fuzz bench-build bench check-budget \
+	package test-installed
 
-# Builds the program and starts it.
-run:
+# Builds the program, build/$(PRESET)/transpose; the default target.
+all:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET) --target transpose
-	./build/$(PRESET)/transpose
+
+# Builds the program and starts it. The build's output is shown only when the build fails, so
+# that the screen holds the dialogue alone.
+run:
+	@output=$$($(MAKE) --no-print-directory all 2>&1) || { printf '%s\n' "$$output"; exit 1; }
+	@./build/$(PRESET)/transpose
+
+# Lists the targets, one line each.
+help:
+	@printf '%-16s%s\n' \
+	  all 'builds the program, build/default/transpose (the default target: plain make)' \
+	  run 'builds the program quietly and starts it' \
+	  test 'builds everything and runs every test' \
+	  windows-build 'builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, -x64)' \
+	  windows 'windows-build, then the end-to-end tests on the 64-bit program under Wine' \
+	  sanitize 'builds everything with AddressSanitizer and UBSan and runs every test' \
+	  fuzz 'builds the fuzz targets and runs each for FUZZ_SECONDS (60)' \
+	  bench-build 'builds the benchmarks (needs libbenchmark-dev)' \
+	  bench 'runs the benchmarks and the whole-run measurement (see bench/README.md)' \
+	  check-budget 'fails when a whole run is over its budget of instructions, heap or memory' \
+	  package 'writes the .deb and the Windows zip into build/packages' \
+	  test-installed 'the end-to-end tests on an installed program: PROGRAM=/usr/bin/transpose' \
+	  help 'lists these targets' \
+	  CI=true 'with any target: warnings as errors, as CI builds'
 
 # Builds everything and runs every test.
 test:
@@ -41,7 +64,7 @@ fuzz:
 	cmake --build --preset fuzz
 	fuzz/run $(FUZZ_SECONDS)
 
-# Benchmarks (see bench/ and the README): bench-build only builds them, as CI does; bench
+# Benchmarks (see bench/ and the README): bench-build only builds them; bench
 # builds them in Release, runs the micro-benchmarks and measures whole runs against the floor.
 bench-build:
 	cmake --preset bench

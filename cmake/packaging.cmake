@@ -1,8 +1,9 @@
 # Installation and packages (`make package`, see the README's Install section).
 #
 # On Linux, `cmake --install` puts the program in bin/ and its manual page, gzipped, in
-# share/man/man1/. A Windows build installs its transpose.exe (component "program") and the
-# README (component "documentation") at the top of the prefix, as a folder to unpack anywhere.
+# share/man/man1/; the Debian package adds share/doc/transpose/. A Windows build installs its
+# transpose.exe (component "program"), a README and the licence for a Windows user (component
+# "documentation") at the top of the prefix, as a folder to unpack anywhere.
 #
 # CPack writes two packages from a Linux build:
 # - DEB, transpose_VERSION_amd64.deb, from this build's own install and its "debian" component;
@@ -16,7 +17,13 @@ include(GNUInstallDirs)
 
 if(WIN32)
   install(TARGETS transpose RUNTIME DESTINATION . COMPONENT program)
-  install(FILES README.md DESTINATION . COMPONENT documentation)
+  # Text files with Windows' line ends, which every Windows editor shows as lines.
+  configure_file(${PROJECT_SOURCE_DIR}/doc/README.windows.txt.in ${PROJECT_BINARY_DIR}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+    DESTINATION . COMPONENT documentation)
   return()
 endif()
 
@@ -35,24 +42,27 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides RENAME transpose
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
   COMPONENT debian EXCLUDE_FROM_ALL)
 
-# The page's title line names the version it describes; it must be this one.
-file(STRINGS ${PROJECT_SOURCE_DIR}/doc/transpose.1 page_title REGEX "^\\.TH ")
-if(NOT page_title MATCHES "\"transpose ${PROJECT_VERSION}\"")
-  message(FATAL_ERROR "doc/transpose.1 does not describe transpose ${PROJECT_VERSION}: ${page_title}")
-endif()
+# The page's title line names the version it describes.
+configure_file(${PROJECT_SOURCE_DIR}/doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1
+  @ONLY)
 
-# Debian installs manual pages compressed, and without a time stamp (-n), so that the same page
-# gives the same package.
+# Debian installs manual pages and changelogs compressed at the highest level, and without a
+# time stamp (-n), so that the same text gives the same package. Compresses the file source
+# into ${PROJECT_BINARY_DIR}/name.gz.
 find_program(TRANSPOSE_GZIP gzip REQUIRED)
-set(manual_page ${PROJECT_BINARY_DIR}/transpose.1)
-add_custom_command(OUTPUT ${manual_page}.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/doc/transpose.1 ${manual_page}
-  COMMAND ${TRANSPOSE_GZIP} -9nf ${manual_page}
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/transpose.1
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(transpose_manual_page ALL DEPENDS ${manual_page}.gz)
-install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+function(transpose_compress source name)
+  set(copy ${PROJECT_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${TRANSPOSE_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  add_custom_target(transpose_compress_${name} ALL DEPENDS ${copy}.gz)
+endfunction()
+
+transpose_compress(${PROJECT_BINARY_DIR}/doc/transpose.1 transpose.1)
+install(FILES ${PROJECT_BINARY_DIR}/transpose.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(TRANSPOSE_WINDOWS_X86_BUILD "" CACHE PATH "A 32-bit Windows build tree, for the ZIP package")
 set(TRANSPOSE_WINDOWS_X64_BUILD "" CACHE PATH "A 64-bit Windows build tree, for the ZIP package")
@@ -90,5 +100,47 @@ set(CPACK_TRANSPOSE_DEBIAN_PROJECTS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# The Debian package's documentation in share/doc/transpose/: a short README for the user, the
+# licence as Debian's machine-readable copyright file and the changelog.
+configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/debian/README @ONLY)
+
+# The copyright file takes LICENSE apart: its copyright line and the licence's text, indented as
+# the format wants it, with a lone full stop for each empty line.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "\nCopyright \\(c\\) ([^\n]+)\n\n(.*[^\n])" licence "${licence}")
+set(TRANSPOSE_COPYRIGHT_HOLDERS ${CMAKE_MATCH_1})
+string(REPLACE "\n\n" "\n.\n" licence_text "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " licence_text " ${licence_text}")
+set(TRANSPOSE_LICENCE_TEXT "${licence_text}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian-copyright.in
+  ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+
+# A native package's changelog must be in Debian's changelog format, which lintian reads: this
+# version's entry of NEWS.md, indented, between a line that names the version and one that
+# names the maintainer and the release date.
+file(READ ${PROJECT_SOURCE_DIR}/NEWS.md news)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md)
+string(FIND "${news}" "\n## ${PROJECT_VERSION} (" entry_start)
+if(entry_start EQUAL -1)
+  message(FATAL_ERROR "NEWS.md has no entry for transpose ${PROJECT_VERSION}")
+endif()
+string(SUBSTRING "${news}" ${entry_start} -1 entry)
+# The entry's lines run up to the next heading.
+string(REGEX MATCH "^\n## [^\n]*\\(([0-9-]+)\\)\n\n((\n|[^#\n][^\n]*\n)*)" entry "${entry}")
+set(release_date ${CMAKE_MATCH_1})
+string(REGEX REPLACE "\n+$" "" changes "\n${CMAKE_MATCH_2}")
+string(REPLACE "\n- " "\n* " changes "${changes}")
+string(REGEX REPLACE "\n([^\n])" "\n  \\1" changes "${changes}")
+execute_process(COMMAND date --utc --rfc-email --date=${release_date}
+  OUTPUT_VARIABLE release_time OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(CONCAT changelog "transpose (${PROJECT_VERSION}) unstable; urgency=medium\n${changes}\n\n"
+  " -- ${CPACK_PACKAGE_CONTACT}  ${release_time}\n")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog CONTENT "${changelog}" @ONLY)
+
+transpose_compress(${PROJECT_BINARY_DIR}/debian/changelog changelog)
+install(FILES ${PROJECT_BINARY_DIR}/debian/README ${PROJECT_BINARY_DIR}/debian/copyright
+  ${PROJECT_BINARY_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
 include(CPack)
