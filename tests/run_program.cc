@@ -23,9 +23,6 @@ namespace testing_support {
 
 namespace {
 
-// No test run may hang the suite: past this the program is killed and the test fails.
-constexpr int DeadlineSeconds = 60;
-
 struct Pipe {
   int read = -1;
   int write = -1;
@@ -197,7 +194,7 @@ Outcome Reap(pid_t pid) {
   Outcome outcome;
   int status = 0;
   rusage usage{};
-  time_t deadline = Now() + DeadlineSeconds;
+  time_t deadline = Now() + DeadlineSeconds();
   while (wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (Now() > deadline) {
       ADD_FAILURE() << "the program did not end; killed";
@@ -256,7 +253,7 @@ void Exchange(pid_t pid, int to_program, InputFeed input, int from_program, std:
   }
   if (to_program >= 0 && input.Done())
     CloseIfOpen(to_program);
-  time_t deadline = Now() + DeadlineSeconds;
+  time_t deadline = Now() + DeadlineSeconds();
   while (to_program >= 0 || from_program >= 0 || from_errors >= 0) {
     pollfd fds[3] = {{to_program, POLLOUT, 0}, {from_program, POLLIN, 0}, {from_errors, POLLIN, 0}};
     if (poll(fds, 3, 1000) < 0 && errno != EINTR)
@@ -404,7 +401,7 @@ std::string TakeAvailable(Session& session) {
 
 std::string ReadUntil(Session& session, std::string_view marker) {
   std::string text;
-  time_t deadline = Now() + DeadlineSeconds;
+  time_t deadline = Now() + DeadlineSeconds();
   while (text.find(marker) == std::string::npos) {
     pollfd fd = {session.output, POLLIN, 0};
     poll(&fd, 1, 1000);
@@ -417,7 +414,7 @@ std::string ReadUntil(Session& session, std::string_view marker) {
 }
 
 bool WaitUntilWaitingForInput(Session& session) {
-  time_t deadline = Now() + DeadlineSeconds;
+  time_t deadline = Now() + DeadlineSeconds();
   std::string input = DescriptorTarget("/proc/self/fd/" + std::to_string(session.pending_input));
   while (Now() <= deadline) {
     // First all typed input consumed, then blocked in a read: that read is a new one.
@@ -446,7 +443,7 @@ Outcome Finish(Session& session, std::string output_so_far) {
   Outcome outcome;
   std::string output = std::move(output_so_far);
   // Drained while waiting, so that a full pipe or terminal never holds the program up.
-  time_t deadline = Now() + DeadlineSeconds;
+  time_t deadline = Now() + DeadlineSeconds();
   int status = 0;
   while (waitpid(session.pid, &status, WNOHANG) == 0) {
     Drain(session.output, output);
@@ -472,6 +469,14 @@ Outcome Finish(Session& session, std::string output_so_far) {
   CloseIfOpen(session.input);
   CloseIfOpen(session.error);
   return outcome;
+}
+
+int DeadlineSeconds() {
+  static const int seconds = [] {
+    const char* set = getenv("TRANSPOSE_TEST_DEADLINE");
+    return set != nullptr ? atoi(set) : 60;
+  }();
+  return seconds;
 }
 
 std::string ProgramFileName() {

@@ -20,6 +20,12 @@ inline constexpr bool UnderWine = true;
 inline constexpr bool UnderWine = false;
 #endif
 
+// How long a test waits for the program to do the next thing it expects before it fails:
+// 60 seconds, or as many as the environment's TRANSPOSE_TEST_DEADLINE says. No test may hang
+// the suite. Where the test runner repeats a test that runs out of its own, shorter time, a
+// longer deadline here leaves a stall to the runner.
+int DeadlineSeconds();
+
 // The program's file name without its directory, as its diagnostic names it.
 std::string ProgramFileName();
 

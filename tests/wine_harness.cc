@@ -17,8 +17,6 @@ namespace {
 
 // Longer than the console takes to answer a key on a busy machine.
 constexpr int QuietMilliseconds = 1500;
-// Wine's console can take some seconds for its first key, while Wine starts its desktop.
-constexpr int DeadlineSeconds = 60;
 
 // Appends what the console draws within `milliseconds`; false if it drew nothing.
 bool ReadDrawing(ConsoleSession& console, int milliseconds) {
@@ -84,7 +82,7 @@ std::string CleanScreen(std::string_view drawn) {
 }
 
 std::string ScreenUntil(ConsoleSession& console, std::string_view marker) {
-  time_t deadline = time(nullptr) + DeadlineSeconds;
+  time_t deadline = time(nullptr) + DeadlineSeconds();
   std::string screen = CleanScreen(console.drawn);
   while (screen.find(marker) == std::string::npos) {
     if (time(nullptr) > deadline) {
@@ -105,7 +103,7 @@ std::string ScreenWhenQuiet(ConsoleSession& console) {
 
 void TypeKeys(ConsoleSession& console, std::string_view keys) {
   // The console turns the terminal's line editing off when it sets its modes.
-  time_t deadline = time(nullptr) + DeadlineSeconds;
+  time_t deadline = time(nullptr) + DeadlineSeconds();
   termios mode;
   while (tcgetattr(console.session.input, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
     if (time(nullptr) > deadline) {
