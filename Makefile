@@ -7,7 +7,7 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-.PHONY: run test windows-build windows sanitize fuzz bench-build bench package test-installed
+.PHONY: run test windows-build windows windows32 sanitize fuzz bench-build bench package test-installed
 
 # Builds the program and starts it.
 run:
@@ -28,6 +28,15 @@ windows-build:
 windows: windows-build
 	$(call build_presets,wine)
 	ctest --preset wine
+
+# The same end-to-end tests on the 32-bit transpose.exe (in build/wine32), under 32-bit Wine,
+# which runs here under user-mode emulation: tests/win32_execution.sh sets that up first where
+# it is missing. An emulated program can stall, so a test that runs out of time (50 s, before
+# the harness's own deadline of 60 s) runs once more; a test that fails is never repeated.
+windows32:
+	$(call build_presets,windows-x86 wine32)
+	tests/win32_execution.sh
+	ctest --preset wine32
 
 # Builds everything with clang under AddressSanitizer and UBSan and runs every test on it.
 sanitize:
