@@ -31,8 +31,8 @@ windows: windows-build
 
 # The same end-to-end tests on the 32-bit transpose.exe (in build/wine32), under 32-bit Wine,
 # which runs here under user-mode emulation: tests/win32_execution.sh sets that up first where
-# it is missing. An emulated program can stall, so a test that runs out of time (50 s, before
-# the harness's own deadline of 60 s) runs once more; a test that fails is never repeated.
+# it is missing. Emulation can stall a run, so a test that runs out of ctest's time (400 s; the
+# harness's own deadline is set beyond it) runs once more; a test that fails is never repeated.
 windows32:
 	$(call build_presets,windows-x86 wine32)
 	tests/win32_execution.sh
