@@ -7,8 +7,8 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-.PHONY: all run help test windows-build windows sanitize fuzz bench-build bench check-budget \
-	package test-installed
+.PHONY: all run help test windows-build windows windows32 sanitize fuzz bench-build bench \
+	check-budget package test-installed
 
 # Builds the program, build/$(PRESET)/transpose; the default target.
 all:
@@ -29,6 +29,7 @@ help:
 	  test 'builds everything and runs every test' \
 	  windows-build 'builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, -x64)' \
 	  windows 'windows-build, then the end-to-end tests on the 64-bit program under Wine' \
+	  windows32 'the same end-to-end tests on the 32-bit program, under emulated 32-bit Wine' \
 	  sanitize 'builds everything with AddressSanitizer and UBSan and runs every test' \
 	  fuzz 'builds the fuzz targets and runs each for FUZZ_SECONDS (60)' \
 	  bench-build 'builds the benchmarks (needs libbenchmark-dev)' \
@@ -52,6 +53,15 @@ windows-build:
 windows: windows-build
 	$(call build_presets,wine)
 	ctest --preset wine
+
+# The same end-to-end tests on the 32-bit transpose.exe (in build/wine32), under 32-bit Wine,
+# which runs here under user-mode emulation: tests/win32_execution.sh sets that up first where
+# it is missing. Emulation can stall a run, so a test that runs out of ctest's time (400 s; the
+# harness's own deadline is set beyond it) runs once more; a test that fails is never repeated.
+windows32:
+	$(call build_presets,windows-x86 wine32)
+	tests/win32_execution.sh
+	ctest --preset wine32
 
 # Builds everything with clang under AddressSanitizer and UBSan and runs every test on it.
 sanitize:

@@ -244,6 +244,8 @@ void SendAll(int& to_program, std::string_view input) {
 
 bool AwaitOrEnd(pid_t pid, int seconds, std::string_view awaited,
                 const std::function<bool()>& step) {
+  if (const char* set = getenv("TRANSPOSE_TEST_DEADLINE"))
+    seconds = atoi(set);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!step()) {
     if (std::chrono::steady_clock::now() >= deadline) {

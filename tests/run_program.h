@@ -59,7 +59,9 @@ struct Outcome {
 Outcome RunToEnd(const Launch& launch);
 
 // Calls `step` until it returns true. If the program `pid` has not got so far within `seconds`,
-// ends the program, fails the test saying what was `awaited`, and returns false.
+// ends the program, fails the test saying what was `awaited`, and returns false. The
+// environment's TRANSPOSE_TEST_DEADLINE, in seconds, replaces `seconds`: where the test runner
+// times out a stalled test first and runs it again, a longer deadline here leaves it to do so.
 bool AwaitOrEnd(pid_t pid, int seconds, std::string_view awaited,
                 const std::function<bool()>& step);
 

@@ -33,7 +33,9 @@ case $action in
     "$server" -k 2>/dev/null || true
     "$server" -w
     # The server goes a minute after the last program has ended, should "stop" never come.
-    "$server" -p60 </dev/null >/dev/null
+    # It keeps none of the test runner's descriptors: the runner would wait for it to close
+    # them, and so for it to end, before it went on to the tests.
+    "$server" -p60 </dev/null >/dev/null 2>&1
     # A console program needs neither the .NET nor the HTML engine; without these overrides
     # Wine would try to install them.
     WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot --init </dev/null >/dev/null 2>&1
