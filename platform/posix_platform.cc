@@ -45,7 +45,9 @@ Transfer ReadSome(Handle handle, char* buffer, std::size_t capacity) {
     bytes = read(static_cast<int>(handle), buffer, capacity);
   } while (bytes == -1 && errno == EINTR);
   if (bytes == -1) {
-    return {0, errno};
+    // A source whose other end has gone, where it says so instead of answering nothing, has
+    // simply ended.
+    return {0, errno == EPIPE ? 0 : errno};
   }
   return {static_cast<std::size_t>(bytes), 0};
 }
