@@ -61,7 +61,8 @@ TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsRenamedAndLinkedBa
 
 // A program started by a path that leads to its file is named by that path's last part,
 // whatever the file is called: a symbolic link keeps its own name. A name that the starter
-// gives the program (its argument zero, as `exec -a` sets it) is no path and names nothing.
+// gives the program (its argument zero, as `exec -a` sets it) does not count where that path
+// does.
 TEST(ProgramFileTest, DiagnosticNamesThePathTheProgramWasStartedBy) {
   const std::string copy = CopyOfProgram("transpose-linked-to");
   const std::string directory = copy.substr(0, copy.rfind('/'));
@@ -214,6 +215,11 @@ TEST(ProgramFileTest, DiagnosticNamesTheProgramAsStartedUnderWhereItsFilesPathIs
                               .program = NameStartedUnder,
                               .program_descriptor = copy.program});
   RemoveDeepCopy(copy);
+  // A sanitizer's runtime, where the program is built with one, cannot read the path either,
+  // and says so on a line of its own first.
+  std::size_t first_line_end = outcome.error.find('\n');
+  if (outcome.error.find("WARNING: reading executable name failed") < first_line_end)
+    outcome.error.erase(0, first_line_end + 1);
   ExpectStopped(outcome, EndOfInput, NameStartedUnder);
 }
 
