@@ -1,15 +1,14 @@
-// The platform layer on Linux: standard streams are descriptors 0, 1 and 2, error codes are
-// errno values.
+// The platform layer's part that is Linux's own: the coarse clock, and the program's identity
+// as the kernel keeps it. The rest is common to POSIX systems (platform/posix_platform.cc).
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -17,69 +16,6 @@
 extern "C" const char __executable_start;
 
 namespace platform {
-
-void PrepareProcess() {
-  // A write to a pipe nobody reads, or beyond the file size limit, must fail (EPIPE, EFBIG)
-  // and be reported like any other failed write, not kill the process before it can say so
-  // and write out what it holds.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-}
-
-Handle StandardHandle(StandardStream stream) {
-  int descriptor = stream == StandardStream::Input    ? STDIN_FILENO
-                   : stream == StandardStream::Output ? STDOUT_FILENO
-                                                      : STDERR_FILENO;
-  return fcntl(descriptor, F_GETFD) == -1 ? NoHandle : descriptor;
-}
-
-FileKind KindOf(Handle handle) {
-  struct stat status;
-  if (fstat(static_cast<int>(handle), &status) == -1) {
-    return FileKind::Unknown;
-  }
-  return S_ISCHR(status.st_mode) ? FileKind::CharacterDevice : FileKind::Other;
-}
-
-void Close(Handle handle) {
-  close(static_cast<int>(handle));
-}
-
-Transfer ReadSome(Handle handle, char* buffer, std::size_t capacity) {
-  ssize_t bytes;
-  do {
-    bytes = read(static_cast<int>(handle), buffer, capacity);
-  } while (bytes == -1 && errno == EINTR);
-  if (bytes == -1) {
-    return {0, errno};
-  }
-  return {static_cast<std::size_t>(bytes), 0};
-}
-
-Transfer WriteSome(Handle handle, const char* data, std::size_t size) {
-  ssize_t bytes;
-  do {
-    bytes = write(static_cast<int>(handle), data, size);
-  } while (bytes == -1 && errno == EINTR);
-  if (bytes == -1) {
-    return {0, errno};
-  }
-  if (bytes == 0) {
-    // A device that takes nothing and reports nothing would make the caller retry forever.
-    return {0, EIO};
-  }
-  return {static_cast<std::size_t>(bytes), 0};
-}
-
-bool ReadPerformanceCounter(std::uint64_t& count) {
-  timespec now;
-  if (clock_gettime(CLOCK_MONOTONIC, &now) == -1) {
-    return false;
-  }
-  count = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
-          static_cast<std::uint64_t>(now.tv_nsec);
-  return true;
-}
 
 std::uint32_t TickCount() {
   timespec now;
@@ -92,82 +28,78 @@ std::uint32_t TickCount() {
 
 namespace {
 
-// Room for the longest path the kernel hands out, and the suffix it adds to a removed file's.
-char ProgramFilePath[PATH_MAX + sizeof " (deleted)"];
-
-// Whether a path reaches the program through the kernel's view of a process: a descriptor, as
-// fexecve starts a program by "/dev/fd/3", or "/proc/self/fd/3", or "/proc/self/exe". Its last
-// part is then a number or a link's name, not the program file's.
-bool IsProcessView(const char* path) {
-  return std::strncmp(path, "/dev/fd/", 8) == 0 || std::strncmp(path, "/proc/", 6) == 0;
+// The name the program was started under, its argument zero, which the C library keeps.
+const char* StartedName() {
+  return program_invocation_name ? program_invocation_name : "";
 }
 
-// Whether `path` is the file of the running program.
-bool IsProgramFile(const char* path) {
-  struct stat file, program;
+// The path the program was started by, as the kernel took it from execve. Unlike
+// /proc/self/exe it stays as it was when the file is later renamed, removed or replaced, as a
+// package upgrade does. Kernels before 2.6.26 do not pass it; then the name serves.
+const char* StartedPath() {
+  const char* path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  return path ? path : StartedName();
+}
+
+// Whether the path the program was started by names it: the path leads to the program file
+// itself, directly or by a symbolic link, and not by one of the kernel's entries for a process
+// (in /proc, where /dev/fd leads too), such as a descriptor's, which are named after what they
+// show, not after the file.
+bool NamesTheProgram(const char* path) {
+  struct stat file, program, entry, process_entry;
   return stat(path, &file) == 0 && stat("/proc/self/exe", &program) == 0 &&
-         file.st_dev == program.st_dev && file.st_ino == program.st_ino;
+         file.st_dev == program.st_dev && file.st_ino == program.st_ino &&
+         lstat(path, &entry) == 0 && lstat("/proc/self/exe", &process_entry) == 0 &&
+         entry.st_dev != process_entry.st_dev;
 }
 
-// The program file's path as the kernel keeps it, or nullptr when it cannot be read. The
-// kernel marks a removed file's path with " (deleted)", which is no part of its name, unless a
-// file of that very name is the program.
-const char* ReadProgramFilePath() {
-  ssize_t length = readlink("/proc/self/exe", ProgramFilePath, sizeof ProgramFilePath - 1);
-  if (length <= 0) {
-    return nullptr;
+// Whether the program file has been removed: no name leads to it any more.
+bool ProgramFileRemoved() {
+  struct stat program;
+  return stat("/proc/self/exe", &program) == 0 && program.st_nlink == 0;
+}
+
+// Room for the longest path the kernel hands out, its mark of a removed file included.
+char ProgramFilePathText[PATH_MAX];
+
+// The program file's path as the kernel keeps it, without the mark " (deleted)" that it adds
+// to a removed file's, which is no part of its name; empty when the path cannot be read, as
+// when it is longer than the kernel hands out.
+std::string_view ProgramFilePath() {
+  ssize_t length = readlink("/proc/self/exe", ProgramFilePathText, sizeof ProgramFilePathText);
+  if (length <= 0 || static_cast<std::size_t>(length) == sizeof ProgramFilePathText) {
+    return {};
   }
-  ProgramFilePath[length] = '\0';
-  constexpr std::size_t MarkLength = sizeof " (deleted)" - 1;
-  if (static_cast<std::size_t>(length) <= MarkLength) {
-    return ProgramFilePath;
+  std::string_view path(ProgramFilePathText, static_cast<std::size_t>(length));
+  constexpr std::string_view RemovedMark = " (deleted)";
+  if (path.ends_with(RemovedMark) && ProgramFileRemoved()) {
+    path.remove_suffix(RemovedMark.size());
   }
-  char* mark = ProgramFilePath + length - MarkLength;
-  if (std::strcmp(mark, " (deleted)") == 0 && !IsProgramFile(ProgramFilePath)) {
-    *mark = '\0';
-  }
-  return ProgramFilePath;
+  return path;
 }
 
 }  // namespace
 
+// The last part of the path the program was started by, where that path leads to the program
+// file; otherwise, as when it was started from a descriptor or its file has since been removed
+// or replaced, the last part of the program file's own path, and where that cannot be read,
+// of the name the program was started under.
 void ModuleName(char* buffer, std::size_t capacity) {
-  // The path that the program was started by, as the kernel took it from execve. Unlike
-  // /proc/self/exe it stays as it was when the file is later removed or replaced, as a package
-  // upgrade does. Kernels before 2.6.26 do not pass it; then argv[0], which the C library
-  // keeps, serves. Only where it reaches the program through a descriptor or a link of /proc
-  // does the file's own path stand in.
-  const char* path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-  if (path == nullptr) {
-    path = program_invocation_name ? program_invocation_name : "";
+  const char* started = StartedPath();
+  std::string_view path = started;
+  if (!NamesTheProgram(started)) {
+    std::string_view file_path = ProgramFilePath();
+    path = file_path.empty() ? StartedName() : file_path;
   }
-  if (IsProcessView(path)) {
-    const char* file_path = ReadProgramFilePath();
-    if (file_path != nullptr) {
-      path = file_path;
-    }
-  }
-  const char* slash = std::strrchr(path, '/');
-  const char* name = slash ? slash + 1 : path;
-  std::size_t name_length = std::strlen(name);
-  if (name_length >= capacity) {
-    name_length = capacity - 1;
-  }
-  std::memcpy(buffer, name, name_length);
-  buffer[name_length] = '\0';
+  std::string_view name = path.substr(path.rfind('/') + 1);
+  std::size_t length = name.size() < capacity ? name.size() : capacity - 1;
+  std::memcpy(buffer, name.data(), length);
+  buffer[length] = '\0';
 }
 
 std::uintptr_t ImageOffset(const void* code_address) {
   return reinterpret_cast<std::uintptr_t>(code_address) -
          reinterpret_cast<std::uintptr_t>(&__executable_start);
-}
-
-const char* SystemErrorMessage(std::int32_t) {
-  return nullptr;
-}
-
-void ExitProcess(int status) {
-  _exit(status);
 }
 
 }  // namespace platform

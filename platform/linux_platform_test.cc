@@ -3,7 +3,14 @@
 
 #include <errno.h>  // program_invocation_short_name
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -26,6 +33,52 @@ TEST(LinuxPlatformTest, ModuleNameIsTerminatedAndCutToFit) {
     EXPECT_EQ(std::string(buffer), name.substr(0, capacity - 1));
     EXPECT_EQ(std::string(buffer + capacity, buffer + sizeof buffer),
               std::string(sizeof buffer - capacity, 'x'));
+  }
+}
+
+// Makes every read of `descriptor` in this process fail with `error`, by a filter on the
+// process's system calls: the kernel's own read then fails so, as a broken pipe or device may
+// answer one, which no file of the test's could be made to do.
+void FailEveryReadOf(int descriptor, int error) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_read, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(descriptor), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(error)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    std::fprintf(stderr, "no filter: error %d\n", errno);
+  }
+}
+
+// A read that fails with EPIPE is the end of the input, a read of nothing without failure;
+// any other failure stays one, with its error code. Each read is made in a child process, whose
+// filter goes with it, on a pipe that holds bytes the failure keeps from being read.
+TEST(LinuxPlatformTest, AReadThatFailsWithABrokenPipeIsTheEndOfInput) {
+  const struct {
+    int error;
+    Transfer read;
+  } cases[] = {{EPIPE, {0, 0}}, {EIO, {0, EIO}}, {ECONNRESET, {0, ECONNRESET}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    EXPECT_EXIT(
+        {
+          int ends[2];
+          if (pipe(ends) != 0 || write(ends[1], "5\n", 2) != 2)
+            std::fprintf(stderr, "no pipe\n");
+          FailEveryReadOf(ends[0], c.error);
+          char buffer[8];
+          Transfer read = ReadSome(ends[0], buffer, sizeof buffer);
+          std::fprintf(stderr, "read %zu bytes, error %d\n", read.bytes, read.error);
+          _exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "read " + std::to_string(c.read.bytes) + " bytes, error " + std::to_string(c.read.error) +
+            "\n");
   }
 }
 

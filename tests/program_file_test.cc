@@ -5,10 +5,13 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/run_checks.h"
 #include "tests/run_program.h"
@@ -44,6 +47,49 @@ TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsReplaced) {
   });
 }
 
+// The file is renamed while the program runs, then given its name back by a link and the
+// other name removed: the kernel keeps the file under the name it was renamed to, marked as
+// removed, but the path the program was started by leads to the program again and names it.
+TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsRenamedAndLinkedBack) {
+  ExpectDiagnosticNamesTheCopy([](const std::string& copy) {
+    std::string renamed = copy + "-1.0";
+    ASSERT_EQ(std::rename(copy.c_str(), renamed.c_str()), 0);
+    ASSERT_EQ(link(renamed.c_str(), copy.c_str()), 0);
+    ASSERT_EQ(std::remove(renamed.c_str()), 0);
+  });
+}
+
+// A program started by a path that leads to its file is named by that path's last part,
+// whatever the file is called: a symbolic link keeps its own name. A name that the starter
+// gives the program (its argument zero, as `exec -a` sets it) does not count where that path
+// does.
+TEST(ProgramFileTest, DiagnosticNamesThePathTheProgramWasStartedBy) {
+  const std::string copy = CopyOfProgram("transpose-linked-to");
+  const std::string directory = copy.substr(0, copy.rfind('/'));
+  const std::string link_path = directory + "/transpose-link";
+  ASSERT_EQ(symlink("transpose-linked-to", link_path.c_str()), 0);
+  const struct {
+    const char* name;
+    Launch launch;
+    const char* module;
+  } starts[] = {
+      {"by a symbolic link", {.source = Source::DevNull, .program = link_path}, "transpose-link"},
+      {"under another name, as exec -a starts it",
+       {.source = Source::DevNull,
+        .arguments = {"-c", "exec -a another-name \"$0\"", copy},
+        .program = "/bin/bash"},
+       "transpose-linked-to"},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.name);
+    Launch launch = start.launch;
+    launch.sink = Sink::DevNull;
+    ExpectStopped(RunToEnd(launch), EndOfInput, start.module);
+  }
+  std::remove(link_path.c_str());
+  RemoveCopyOfProgram(copy);
+}
+
 // How a program is started from an open descriptor of its file. The path it is started by
 // then names the descriptor, not the file.
 struct DescriptorStart {
@@ -52,7 +98,25 @@ struct DescriptorStart {
   const char* path;    // started by this path and the descriptor's number; by fexecve if null
   bool file_removed;   // the program file is removed before the start
   const char* file_name = "transpose-from-descriptor";
+  const char* directory = nullptr;  // the working directory it is started in, if not the test's
 };
+
+// The name that the program is given as its argument zero by fexecve, which the diagnostic
+// takes only where its file's path cannot be read.
+const std::string NameStartedUnder = "name-started-under";
+
+// Runs `run` in the working directory `directory`, or in the test's own if that is null.
+template <typename Run>
+Outcome RunIn(const char* directory, Run run) {
+  if (directory == nullptr)
+    return run();
+  int own = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_EQ(chdir(directory), 0);
+  Outcome outcome = run();
+  EXPECT_EQ(fchdir(own), 0);
+  close(own);
+  return outcome;
+}
 
 // Starts a copy of the program as `start` says, with no input, and returns how it ended.
 Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
@@ -62,19 +126,20 @@ Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
   if (start.file_removed) {
     EXPECT_EQ(std::remove(copy.c_str()), 0);
   }
-  // By fexecve, the program's argument zero is not a name the diagnostic may take.
-  Outcome outcome =
-      RunToEnd({.source = Source::DevNull,
-                .sink = Sink::DevNull,
-                .program = start.path ? start.path + std::to_string(program) : "argument-zero",
-                .program_descriptor = start.path ? -1 : program});
+  Outcome outcome = RunIn(start.directory, [&] {
+    return RunToEnd(
+        {.source = Source::DevNull,
+         .sink = Sink::DevNull,
+         .program = start.path ? start.path + std::to_string(program) : NameStartedUnder,
+         .program_descriptor = start.path ? -1 : program});
+  });
   close(program);
   RemoveCopyOfProgram(copy);
   return outcome;
 }
 
-// A program started from a descriptor, as fexecve does or by a path such as /dev/fd/3, still
-// names its file in the diagnostic, not the descriptor's number.
+// A program started from a descriptor, as fexecve does or by a path such as /dev/fd/3 in any
+// spelling, still names its file in the diagnostic, not the descriptor's number.
 TEST(ProgramFileTest, DiagnosticNamesTheFileWhenStartedFromADescriptor) {
   const DescriptorStart starts[] = {
       {"fexecve, descriptor closed at the start", true, nullptr, false},
@@ -84,11 +149,78 @@ TEST(ProgramFileTest, DiagnosticNamesTheFileWhenStartedFromADescriptor) {
       {"/proc/self/fd path", false, "/proc/self/fd/", false},
       // The suffix that marks a removed file's path is the kernel's, but not here.
       {"fexecve of a file named as if removed", true, nullptr, false, "transpose (deleted)"},
+      {"//dev/fd path", true, "//dev/fd/", false},
+      {"/dev/./fd path, descriptor kept open", false, "/dev/./fd/", false},
+      {"/proc/self/../self/fd path", true, "/proc/self/../self/fd/", false},
+      // The working directory is then the test's own descriptors, one of which is the file.
+      {"./ path from /dev/fd", true, "./", false, "transpose-from-descriptor", "/dev/fd"},
   };
   for (const DescriptorStart& start : starts) {
     SCOPED_TRACE(start.name);
     ExpectStopped(RunStartedFromDescriptor(start), EndOfInput, start.file_name);
   }
+}
+
+// A copy of the program whose path is longer than the kernel hands out (PATH_MAX, 4096
+// bytes with its terminator), open for a start from its descriptor. No call takes such a path
+// whole, so it is made, and later removed, one directory at a time.
+struct DeepCopy {
+  std::string top;               // an ordinary path
+  std::vector<int> directories;  // `top` and each directory below it, open, the deepest last
+  std::string file_name;
+  int program = -1;  // closed at the start
+};
+
+const std::string DeepDirectory(200, 'd');
+
+DeepCopy MakeDeepCopy(const std::string& file_name, std::size_t shortest_path) {
+  const std::string made = CopyOfProgram(file_name);
+  std::ifstream source(made, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(source), {}};
+  EXPECT_EQ(std::remove(made.c_str()), 0);
+  DeepCopy copy = {.top = made.substr(0, made.rfind('/')), .file_name = file_name};
+  copy.directories.push_back(open(copy.top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (std::size_t length = made.size(); length < shortest_path;
+       length += DeepDirectory.size() + 1) {
+    EXPECT_EQ(mkdirat(copy.directories.back(), DeepDirectory.c_str(), 0700), 0);
+    copy.directories.push_back(
+        openat(copy.directories.back(), DeepDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+  int file = openat(copy.directories.back(), file_name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+  EXPECT_EQ(write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(file);
+  copy.program = openat(copy.directories.back(), file_name.c_str(), O_RDONLY | O_CLOEXEC);
+  return copy;
+}
+
+void RemoveDeepCopy(const DeepCopy& copy) {
+  close(copy.program);
+  unlinkat(copy.directories.back(), copy.file_name.c_str(), 0);
+  for (std::size_t i = copy.directories.size() - 1; i > 0; --i) {
+    close(copy.directories[i]);
+    unlinkat(copy.directories[i - 1], DeepDirectory.c_str(), AT_REMOVEDIR);
+  }
+  close(copy.directories[0]);
+  rmdir(copy.top.c_str());
+}
+
+// Where the program file's path is too long for the kernel to hand out, the diagnostic falls
+// back to the name the program was started under, not the number of its descriptor.
+TEST(ProgramFileTest, DiagnosticNamesTheProgramAsStartedUnderWhereItsFilesPathIsTooLong) {
+  const DeepCopy copy = MakeDeepCopy("transpose-far-down", 4096);
+  ASSERT_GE(copy.program, 0);
+  Outcome outcome = RunToEnd({.source = Source::DevNull,
+                              .sink = Sink::DevNull,
+                              .program = NameStartedUnder,
+                              .program_descriptor = copy.program});
+  RemoveDeepCopy(copy);
+  // A sanitizer's runtime, where the program is built with one, cannot read the path either,
+  // and says so on a line of its own first.
+  std::size_t first_line_end = outcome.error.find('\n');
+  if (outcome.error.find("WARNING: reading executable name failed") < first_line_end)
+    outcome.error.erase(0, first_line_end + 1);
+  ExpectStopped(outcome, EndOfInput, NameStartedUnder);
 }
 
 }  // namespace
