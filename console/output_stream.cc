@@ -64,17 +64,20 @@ bool WrittenOut() {
   return error == 0;
 }
 
-// Buffers one byte, and writes the buffer out as soon as it is full, so that an open stream
-// always has room for the next one. False when the stream cannot be opened or the write-out
-// failed.
+// Buffers one byte. A full buffer is written out only now, when a byte does not fit into it, so
+// that a failure of the write-out belongs to the write of that byte, which is then dropped.
+// False when the stream cannot be opened or the write-out failed.
 bool PutByte(char byte) {
   if (!Output.open && !Opened())
     return false;
+  if (Output.fill == BufferSize && !WrittenOut())
+    return false;
   Buffer[Output.fill++] = byte;
-  return Output.fill < BufferSize || WrittenOut();
+  return true;
 }
 
-// When a byte cannot be put, the rest are dropped with it.
+// The bytes that do not fit fill the buffer to the top, the full buffer is written out, and the
+// rest follow. When a byte cannot be put, the rest are dropped with it.
 [[gnu::noinline]] void PutByteByByte(const char* data, std::size_t size) {
   for (std::size_t i = 0; i < size && PutByte(data[i]); ++i) {
   }
@@ -82,7 +85,7 @@ bool PutByte(char byte) {
 
 void Put(const char* data, std::size_t size) {
   std::size_t fill = Output.fill;
-  if (Output.open && fill + size < BufferSize) [[likely]] {
+  if (Output.open && fill + size <= BufferSize) [[likely]] {
     std::memcpy(Buffer + fill, data, size);
     Output.fill = fill + size;
     return;
