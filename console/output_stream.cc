@@ -132,7 +132,6 @@ void WriteOutBuffered() {
 }
 
 void CloseOutput() {
-  WriteOutBuffered();
   Output = OutputStream{};
 }
 

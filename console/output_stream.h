@@ -26,7 +26,8 @@ bool OutputPerStatement();
 // Hands the buffered bytes to the system.
 void WriteOutBuffered();
 
-// Writes out what is buffered and closes the stream; the next write opens it anew.
+// Closes the stream, dropping what it still buffers: its callers have written that out first.
+// The next write opens it anew.
 void CloseOutput();
 
 // Hands all of `data` to the system, however many writes it takes; the error code of the
