@@ -26,28 +26,32 @@ OutputStream Output;
 // buffer leaves the state alone.
 char Buffer[BufferSize];
 
-// Unknown when there is no handle or its type cannot be told; such a handle is closed, once.
-platform::FileKind KindOfOutput(platform::Handle handle) {
-  if (handle == platform::NoHandle || handle == Output.closed)
-    return platform::FileKind::Unknown;
-  platform::FileKind kind = platform::KindOf(handle);
-  if (kind == platform::FileKind::Unknown) {
-    platform::Close(handle);
-    Output.closed = handle;
-  }
-  return kind;
+// Whether standard output's handle is missing, or is one closed before because its type could
+// not be told: asking again for standard output gives the same value, which must not be asked
+// for its type or closed a second time.
+bool Unusable(platform::Handle handle) {
+  return handle == platform::NoHandle || handle == Output.closed;
 }
 
-// Opens the stream on its first write, and again on each write after opening failed. Out of
-// line, for one address per statement (console/statement.h).
+bool NotOpened() {
+  SetFailure(OutputNotOpen);
+  return false;
+}
+
+// Opens the stream on its first write, and again on each write after opening failed. A handle
+// whose type cannot be told is closed. Out of line, for one address per statement
+// (console/statement.h).
 [[gnu::noinline]] bool Opened() {
   if (Output.open)
     return true;
   platform::Handle handle = platform::StandardHandle(platform::StandardStream::Output);
-  platform::FileKind kind = KindOfOutput(handle);
+  if (Unusable(handle))
+    return NotOpened();
+  platform::FileKind kind = platform::KindOf(handle);
   if (kind == platform::FileKind::Unknown) {
-    SetFailure(OutputNotOpen);
-    return false;
+    platform::Close(handle);
+    Output.closed = handle;
+    return NotOpened();
   }
   Output.open = true;
   Output.per_statement = kind == platform::FileKind::CharacterDevice;

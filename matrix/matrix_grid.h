@@ -1,4 +1,4 @@
-// The one grid of a run and the operations on its leading block.
+// The matrix grid, of a fixed capacity, and the operations on its leading block.
 #ifndef TRANSPOSE_MATRIX_MATRIX_GRID_H_
 #define TRANSPOSE_MATRIX_MATRIX_GRID_H_
 
