@@ -32,13 +32,7 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
     if (failure.number == 0 && size >= 1 && size <= matrix::GridCapacity)
       return;
 
-    // A failure that stops the run (console::StopsTheRun) stops it here, as a failed statement
-    // does; so does the end of input, since asking again could never be answered.
-    bool stops = console::StopsTheRun(failure);
-    if (stops || console::MetEndOfInput()) {
-      console::SetFailure(stops ? failure : console::ReadBeyondEndOfFile);
-      console::CheckStatement();
-    }
+    console::StopIfNoEntryCanFollow(failure);
     console::WriteText("Chyba - znova");
     console::EndLine();
   }

@@ -63,6 +63,13 @@ void EndStatementAt(const void* statement) {
   CheckStatementAt(__builtin_return_address(0));
 }
 
+[[gnu::noinline]] void StopIfNoEntryCanFollow(Failure failure) {
+  if (StopsTheRun(failure))
+    StopRun(failure, __builtin_return_address(0));
+  if (MetEndOfInput())
+    StopRun(ReadBeyondEndOfFile, __builtin_return_address(0));
+}
+
 [[gnu::noinline]] void CloseStreams() {
   WriteOutBuffered();
   CheckStatementAt(__builtin_return_address(0));
