@@ -19,7 +19,19 @@ void WritePrompt(std::string_view subject) {
   console::EndStatement();
 }
 
+// The fields of every number a fill draws, laid out once: a printout copies them as they are.
+constexpr auto CellFields = console::LaidOutFields<CellWidth, matrix::LargestFill + 1>();
+
 }  // namespace
+
+void WriteCell(std::int32_t value) {
+  if (static_cast<std::uint32_t>(value) < CellFields.size()) [[likely]] {
+    const auto& field = CellFields[static_cast<std::size_t>(value)];
+    console::WriteText({field.data(), field.size()});
+    return;
+  }
+  console::WriteField(value, CellWidth);
+}
 
 void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   for (;;) {
@@ -45,7 +57,7 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   console::EndLine();
   for (std::int32_t r = 1; r <= rows; ++r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
-      console::WriteField(matrix::Cell(grid, r, c), console::CellWidth);
+      WriteCell(matrix::Cell(grid, r, c));
       console::WriteCharacter(',');
       console::EndStatement();
     }

@@ -97,29 +97,20 @@ void Put(const char* data, std::size_t size) {
   PutByteByByte(data, size);
 }
 
-// Any field but the short ones of a printout's cells. When a blank cannot be put, the rest of
-// the field is dropped with it.
-[[gnu::noinline]] void PutField(std::int32_t value, std::int32_t width) {
-  DecimalText text = FormatDecimal(value);
-  for (std::int32_t blanks = FieldPadding(text.length, width); blanks > 0; --blanks) {
-    if (!PutByte(' '))
-      return;
-  }
-  Put(text.characters, static_cast<std::size_t>(text.length));
-}
-
 }  // namespace
 
 void WriteText(std::string_view text) {
   Put(text.data(), text.size());
 }
 
+// When a blank cannot be put, the rest of the field is dropped with it.
 void WriteField(std::int32_t value, std::int32_t width) {
-  if (width == CellWidth && static_cast<std::uint32_t>(value) < CellFieldLimit) [[likely]] {
-    Put(CellFields[static_cast<std::size_t>(value)], CellWidth);
-    return;
+  DecimalText text = FormatDecimal(value);
+  for (std::int32_t blanks = FieldPadding(text.length, width); blanks > 0; --blanks) {
+    if (!PutByte(' '))
+      return;
   }
-  PutField(value, width);
+  Put(text.characters, static_cast<std::size_t>(text.length));
 }
 
 void WriteCharacter(char character) {
