@@ -26,8 +26,7 @@ constexpr auto CellFields = console::LaidOutFields<CellWidth, matrix::LargestFil
 
 void WriteCell(std::int32_t value) {
   if (static_cast<std::uint32_t>(value) < CellFields.size()) [[likely]] {
-    const auto& field = CellFields[static_cast<std::size_t>(value)];
-    console::WriteText({field.data(), field.size()});
+    console::WriteText({CellFields[static_cast<std::size_t>(value)].characters, CellWidth});
     return;
   }
   console::WriteField(value, CellWidth);

@@ -41,21 +41,26 @@ constexpr std::int32_t FieldPadding(std::int32_t length, std::int32_t width) {
   return width > length ? width - length : 0;
 }
 
+// A field of `Width` characters laid out in advance: its characters only. Aligned to four bytes,
+// so that a table of them is indexed in one step, where fields three wide would take two.
+template <std::int32_t Width>
+struct alignas(4) LaidOutField {
+  char characters[static_cast<std::size_t>(Width)];
+};
+
 // The fields of `Width` characters for the numbers 0 to Count - 1, laid out in advance for a
-// caller that writes many of them: LaidOutFields<3, 100>()[7] holds "  7". A field holds its
-// characters only.
+// caller that writes many of them: LaidOutFields<3, 100>()[7] holds "  7".
 template <std::int32_t Width, std::int32_t Count>
 constexpr auto LaidOutFields() {
   static_assert(Count > 0 && FormatDecimal(Count - 1).length <= Width,
                 "each number must fit its field");
-  std::array<std::array<char, static_cast<std::size_t>(Width)>, static_cast<std::size_t>(Count)>
-      fields{};
+  std::array<LaidOutField<Width>, static_cast<std::size_t>(Count)> fields{};
   for (std::int32_t value = 0; value < Count; ++value) {
     DecimalText text = FormatDecimal(value);
     std::int32_t padding = FieldPadding(text.length, Width);
-    auto& field = fields[static_cast<std::size_t>(value)];
+    char* field = fields[static_cast<std::size_t>(value)].characters;
     for (std::int32_t i = 0; i < Width; ++i)
-      field[static_cast<std::size_t>(i)] = i < padding ? ' ' : text.characters[i - padding];
+      field[i] = i < padding ? ' ' : text.characters[i - padding];
   }
   return fields;
 }

@@ -43,7 +43,7 @@ TEST(FieldLayoutTest, RightAlignsAndNeverCuts) {
 
 TEST(FieldLayoutTest, ThreeColumnFieldsLaidOutInAdvance) {
   constexpr auto fields = LaidOutFields<3, 100>();
-  auto field = [&](std::size_t value) { return std::string(fields[value].data(), 3); };
+  auto field = [&](std::size_t value) { return std::string(fields[value].characters, 3); };
   EXPECT_EQ(field(0), "  0");
   EXPECT_EQ(field(7), "  7");
   EXPECT_EQ(field(10), " 10");
