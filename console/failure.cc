@@ -1,5 +1,7 @@
 #include "console/failure.h"
 
+#include "console/statement_work.h"
+
 namespace console {
 
 namespace {
@@ -41,11 +43,13 @@ bool StopsTheRun(Failure failure) {
 
 void SetFailure(Failure failure) {
   PendingFailure = failure;
+  NoteFailurePending(failure.number != 0);
 }
 
 Failure TakeFailure() {
   Failure failure = PendingFailure;
   PendingFailure = {0, false};
+  NoteFailurePending(false);
   return failure;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/failure.h"
 #include "console/field_layout.h"
+#include "console/statement_work.h"
 
 namespace console {
 
@@ -56,6 +57,7 @@ bool NotOpened() {
   Output.open = true;
   Output.per_statement = kind == platform::FileKind::CharacterDevice;
   Output.handle = handle;
+  NoteOutputPerStatement(Output.per_statement);
   return true;
 }
 
@@ -68,22 +70,31 @@ bool WrittenOut() {
   return error == 0;
 }
 
-// Buffers one byte. A full buffer is written out only now, when a byte does not fit into it, so
-// that a failure of the write-out belongs to the write of that byte, which is then dropped.
-// False when the stream cannot be opened or the write-out failed.
-bool PutByte(char byte) {
-  if (!Output.open && !Opened())
-    return false;
+bool Open() {
+  return Output.open || Opened();
+}
+
+// Buffers one byte in the open stream. A full buffer is written out only now, when a byte does
+// not fit into it, so that a failure of the write-out belongs to the write of that byte, which
+// is then dropped. False when the write-out failed.
+bool PutInOpenStream(char byte) {
   if (Output.fill == BufferSize && !WrittenOut())
     return false;
   Buffer[Output.fill++] = byte;
   return true;
 }
 
+// False when the stream cannot be opened or the write-out failed.
+bool PutByte(char byte) {
+  return Open() && PutInOpenStream(byte);
+}
+
 // The bytes that do not fit fill the buffer to the top, the full buffer is written out, and the
 // rest follow. When a byte cannot be put, the rest are dropped with it.
 [[gnu::noinline]] void PutByteByByte(const char* data, std::size_t size) {
-  for (std::size_t i = 0; i < size && PutByte(data[i]); ++i) {
+  if (!Open())
+    return;
+  for (std::size_t i = 0; i < size && PutInOpenStream(data[i]); ++i) {
   }
 }
 
@@ -131,6 +142,7 @@ void WriteOutBuffered() {
 
 void CloseOutput() {
   Output = OutputStream{};
+  NoteOutputPerStatement(false);
 }
 
 std::int32_t WriteAll(platform::Handle handle, const char* data, std::size_t size) {

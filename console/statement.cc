@@ -2,6 +2,7 @@
 
 #include "console/diagnostic.h"
 #include "console/input_stream.h"
+#include "console/output_stream.h"
 #include "platform/platform.h"
 
 namespace console {

@@ -22,7 +22,7 @@
 #define TRANSPOSE_CONSOLE_STATEMENT_H_
 
 #include "console/failure.h"
-#include "console/output_stream.h"
+#include "console/statement_work.h"
 
 namespace console {
 
@@ -31,9 +31,9 @@ namespace console {
 void EndStatementWithWork();
 
 // Ends a write statement. Every cell of a printout ends one, and nearly always there is nothing
-// to do, which is told here in the statement without a call.
+// to do, which one flag tells here in the statement without a call.
 [[gnu::always_inline]] inline void EndStatement() {
-  if (OutputPerStatement() || FailurePending()) [[unlikely]]
+  if (StatementEndHasWork()) [[unlikely]]
     EndStatementWithWork();
 }
 
