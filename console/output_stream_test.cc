@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,22 @@ TEST(OutputStreamTest, StandardOutputIsLookedUpOncePerRun) {
   }
 }
 
+// Runs `writes` with the first write-out failing, which must be that of a full buffer, then
+// writes a comma and closes the streams. Returns what the output was handed after the failure.
+std::string HandedAfterAFailedWriteOut(const std::function<void()>& writes) {
+  Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
+    writes();
+    EXPECT_EQ(TakeFailure(), SystemError(28));
+    WriteCharacter(',');
+    CloseStreams();
+  });
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.calls.size(), 2u);
+  EXPECT_TRUE(outcome.calls.at(0).failed);
+  EXPECT_EQ(outcome.calls.at(0).bytes.size(), 128u);
+  return outcome.output;
+}
+
 // When the full buffer cannot be written out, what did not fit into it is dropped too; the
 // next bytes start a new buffer.
 TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
@@ -115,18 +132,11 @@ TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filler.size());
-    Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
-      WriteText(c.filler);
-      c.overflowing_write();
-      EXPECT_EQ(TakeFailure(), SystemError(28));
-      WriteCharacter(',');
-      CloseStreams();
-    });
-    EXPECT_EQ(outcome.exit_status, 0);
-    ASSERT_EQ(outcome.calls.size(), 2u);
-    EXPECT_TRUE(outcome.calls[0].failed);
-    EXPECT_EQ(outcome.calls[0].bytes.size(), 128u);
-    EXPECT_EQ(outcome.output, c.handed_at_close);
+    EXPECT_EQ(HandedAfterAFailedWriteOut([&] {
+                WriteText(c.filler);
+                c.overflowing_write();
+              }),
+              c.handed_at_close);
   }
 }
 
@@ -147,19 +157,14 @@ TEST(OutputStreamTest, AFullBufferIsWrittenOutWhenAByteDoesNotFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
-      c.filler();
-      EXPECT_FALSE(FailurePending()) << "a full buffer was written out before it had to be";
-      WriteText("xyz");
-      EXPECT_EQ(TakeFailure(), SystemError(28));
-      WriteCharacter(',');
-      CloseStreams();
-    });
-    EXPECT_EQ(outcome.exit_status, 0);
-    ASSERT_EQ(outcome.calls.size(), 2u);
-    EXPECT_TRUE(outcome.calls[0].failed);
-    EXPECT_EQ(outcome.calls[0].bytes.size(), 128u);
-    EXPECT_EQ(outcome.output, ",") << "the bytes that did not fit were not dropped";
+    EXPECT_EQ(HandedAfterAFailedWriteOut([&] {
+                c.filler();
+                EXPECT_FALSE(FailurePending())
+                    << "a full buffer was written out before it had to be";
+                WriteText("xyz");
+              }),
+              ",")
+        << "the bytes that did not fit were not dropped";
   }
 }
 
