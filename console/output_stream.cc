@@ -70,6 +70,7 @@ bool WrittenOut() {
   return error == 0;
 }
 
+// Whether the stream is open, opening it now if it is not yet.
 bool Open() {
   return Output.open || Opened();
 }
