@@ -19,7 +19,18 @@ void WritePrompt(std::string_view subject) {
   console::EndStatement();
 }
 
+// The fields of every number a fill draws, laid out once: a printout copies them as they are.
+constexpr auto CellFields = console::LaidOutFields<CellWidth, matrix::LargestFill + 1>();
+
 }  // namespace
+
+void WriteCell(std::int32_t value) {
+  if (static_cast<std::uint32_t>(value) < CellFields.size()) [[likely]] {
+    console::WriteText({CellFields[static_cast<std::size_t>(value)].characters, CellWidth});
+    return;
+  }
+  console::WriteField(value, CellWidth);
+}
 
 void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   for (;;) {
@@ -32,13 +43,7 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
     if (failure.number == 0 && size >= 1 && size <= matrix::GridCapacity)
       return;
 
-    // A failure that stops the run (console::StopsTheRun) stops it here, as a failed statement
-    // does; so does the end of input, since asking again could never be answered.
-    bool stops = console::StopsTheRun(failure);
-    if (stops || console::MetEndOfInput()) {
-      console::SetFailure(stops ? failure : console::ReadBeyondEndOfFile);
-      console::CheckStatement();
-    }
+    console::StopIfNoEntryCanFollow(failure);
     console::WriteText("Chyba - znova");
     console::EndLine();
   }
@@ -51,7 +56,7 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   console::EndLine();
   for (std::int32_t r = 1; r <= rows; ++r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
-      console::WriteField(matrix::Cell(grid, r, c), console::CellWidth);
+      WriteCell(matrix::Cell(grid, r, c));
       console::WriteCharacter(',');
       console::EndStatement();
     }

@@ -13,6 +13,10 @@ namespace app {
 // accepted, and stores it in `size`. Stops the run when the input ends or fails before that.
 void ReadMatrixSize(std::int32_t& size, std::string_view subject);
 
+// A printout's cell: its value right-aligned in a field of CellWidth characters.
+constexpr std::int32_t CellWidth = 3;
+void WriteCell(std::int32_t value);
+
 // Prints the heading and the leading rows x columns block of the grid, then waits for the
 // user to enter a line.
 void ListMatrix(const matrix::MatrixGrid& grid, std::int32_t rows, std::int32_t columns,

@@ -11,7 +11,9 @@ namespace app {
 
 namespace {
 
-// Static storage for the whole run; the grid starts all zero.
+// Static storage for the whole process: the grid starts all zero in each process. A run made
+// in-process after another finds the cells that run left, which is harmless: a run fills the
+// block it prints before printing it.
 std::int32_t Size = 0;
 matrix::MatrixGrid Grid;
 

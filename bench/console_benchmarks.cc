@@ -29,7 +29,7 @@ BENCHMARK(FormatDecimalOfMixedValues);
 void WriteCellsOfAPrintout(benchmark::State& state) {
   for (auto _ : state) {
     for (std::int32_t value = 1; value <= 50; ++value) {
-      console::WriteField(value, console::CellWidth);
+      app::WriteCell(value);
       console::WriteCharacter(',');
     }
   }
@@ -57,7 +57,7 @@ void ListMatrixOf100By100(benchmark::State& state) {
   matrix::FillRandom(grid, PrintoutSize, PrintoutSize);
   for (auto _ : state)
     app::ListMatrix(grid, PrintoutSize, PrintoutSize, "A");
-  const std::int64_t bytes = 10 + PrintoutSize * ((console::CellWidth + 1) * PrintoutSize + 2);
+  const std::int64_t bytes = 10 + PrintoutSize * ((app::CellWidth + 1) * PrintoutSize + 2);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(ListMatrixOf100By100);

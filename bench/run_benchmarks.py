@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Measures whole runs of transpose against the floor program and checks them against the
-budgets: wall time, instructions executed and peak memory, for one run of size 100 with its
-input from a file and its output to a file. Also checks that the program's own code makes
-no heap allocation. Exits with status 1 when a figure is over its budget, and names it.
+budgets: the instructions executed beyond the floor's, per output byte, for runs of sizes 50
+and 100, and the wall time and peak memory of a run of size 100, each run with its input from
+a file and its output to a file. Also checks that the program's own code makes no heap
+allocation. Exits with status 1 when a figure is over its budget, and names it.
 
 Usage: run_benchmarks.py [BUILD_DIR] [--runs N] [--gate]   (BUILD_DIR: the bench preset's, by
 default). --gate leaves out the wall time, which a loaded machine makes too noisy to fail on,
@@ -21,12 +22,12 @@ import sys
 import tempfile
 import time
 
-SIZE = 100
-INPUT = f"{SIZE}\n\n\n"  # the size, then a line for each of the two pauses
+SIZES = (50, 100)  # the instructions are measured for each; the rest for the largest
 WARMUP_RUNS = 50
 
-# The budgets, against the floor's figures.
-MAX_INSTRUCTIONS_PER_BYTE = 10
+# The budgets, against the floor's figures. The instructions are those beyond the floor's,
+# which leaves out the start and end of a process that both make, per byte of output.
+MAX_INSTRUCTIONS_PER_BYTE = 8.5
 MAX_TIME_RATIO = 1.2
 MAX_EXTRA_MEMORY_KIB = 1024
 
@@ -160,6 +161,14 @@ def heap_allocations(profile):
     return from_main, start_up
 
 
+def write_input(scratch, size):
+    """The input of a run of `size`: the size, then a line for each of the two pauses."""
+    path = os.path.join(scratch, f"input{size}")
+    with open(path, "w") as source:
+        source.write(f"{size}\n\n\n")
+    return path
+
+
 def verdict(within):
     return "within budget" if within else "OVER BUDGET"
 
@@ -175,54 +184,65 @@ def main():
         sys.exit("valgrind is needed: apt-get install valgrind")
 
     transpose = [os.path.join(arguments.build_dir, "transpose")]
+    floor_path = os.path.join(arguments.build_dir, "bench", "transpose_floor")
+    instructions = {}  # size: (output bytes, transpose's instructions, the floor's)
     with tempfile.TemporaryDirectory() as scratch:
-        input_path = os.path.join(scratch, "input")
-        with open(input_path, "w") as source:
-            source.write(INPUT)
-        spawn(transpose, input_path, os.path.join(scratch, "output"))
-        output_bytes = os.path.getsize(os.path.join(scratch, "output"))
-        floor = [os.path.join(arguments.build_dir, "bench", "transpose_floor"), str(output_bytes)]
+        output_path = os.path.join(scratch, "output")
+        for size in SIZES:
+            input_path = write_input(scratch, size)
+            spawn(transpose, input_path, output_path)
+            output_bytes = os.path.getsize(output_path)
+            floor = [floor_path, str(output_bytes)]
+            program_instructions, profile = callgrind(transpose, input_path, scratch, "transpose")
+            floor_instructions, _ = callgrind(floor, input_path, scratch, "floor")
+            instructions[size] = (output_bytes, program_instructions, floor_instructions)
 
-        print(f"Whole runs of size {SIZE}: {output_bytes} bytes written to a file", flush=True)
+        # The other figures are those of the largest run, the last measured: its input, its
+        # floor and its profile.
+        size = SIZES[-1]
+        print(f"Whole runs of sizes {', '.join(map(str, SIZES))}: "
+              f"{', '.join(f'{instructions[n][0]}' for n in SIZES)} bytes written to a file",
+              flush=True)
         if not arguments.gate:
-            print(f"timing {arguments.runs} runs of each ...", flush=True)
+            print(f"timing {arguments.runs} runs of each of size {size} ...", flush=True)
             program_time, floor_time = time_runs([transpose, floor], input_path, scratch,
                                                  arguments.runs)
-        output_path = os.path.join(scratch, "output")
         program_memory = max(peak_memory(transpose, input_path, output_path) for _ in range(5))
         floor_memory = max(peak_memory(floor, input_path, output_path) for _ in range(5))
-        program_instructions, profile = callgrind(transpose, input_path, scratch, "transpose")
-        floor_instructions, _ = callgrind(floor, input_path, scratch, "floor")
         from_main, start_up = heap_allocations(profile)
 
-    instruction_ratio = program_instructions / floor_instructions
-    per_byte = program_instructions / output_bytes
+    above_floor = {n: (p - f) / b for n, (b, p, f) in instructions.items()}
     memory_ratio = program_memory / floor_memory
     extra_memory = program_memory - floor_memory
-    within = {
-        "instructions": per_byte <= MAX_INSTRUCTIONS_PER_BYTE,
-        "peak memory": extra_memory <= MAX_EXTRA_MEMORY_KIB,
-        "heap allocations": not from_main,
-    }
+    within = {f"instructions at size {n}": above_floor[n] <= MAX_INSTRUCTIONS_PER_BYTE
+              for n in SIZES}
+    within["peak memory"] = extra_memory <= MAX_EXTRA_MEMORY_KIB
+    within["heap allocations"] = not from_main
 
     print()
-    print(f"{'':24}{'transpose':>14}{'floor':>14}{'ratio':>9}")
+    print(f"{'':30}{'transpose':>14}{'floor':>14}{'ratio':>9}")
     if not arguments.gate:
         time_ratio = program_time / floor_time
         within["wall time"] = time_ratio <= MAX_TIME_RATIO
-        print(f"{'median wall time (ms)':24}{program_time * 1e3:14.3f}{floor_time * 1e3:14.3f}"
-              f"{time_ratio:9.3f}")
-    print(f"{'instructions (callgrind)':24}{program_instructions:14,}{floor_instructions:14,}"
-          f"{instruction_ratio:9.2f}")
-    print(f"{'peak memory (KiB)':24}{program_memory:14,.0f}{floor_memory:14,.0f}"
+        print(f"{f'median wall time (ms), {size}':30}{program_time * 1e3:14.3f}"
+              f"{floor_time * 1e3:14.3f}{time_ratio:9.3f}")
+    for n in SIZES:
+        _, program_instructions, floor_instructions = instructions[n]
+        print(f"{f'instructions (callgrind), {n}':30}{program_instructions:14,}"
+              f"{floor_instructions:14,}{program_instructions / floor_instructions:9.2f}")
+    print(f"{f'peak memory (KiB), {size}':30}{program_memory:14,.0f}{floor_memory:14,.0f}"
           f"{memory_ratio:9.3f}")
     print()
     if not arguments.gate:
         print(f"wall time: {time_ratio:.3f} x the floor's median "
               f"(budget {MAX_TIME_RATIO} x): {verdict(within['wall time'])}")
-    print(f"instructions: {per_byte:.2f} per output byte, {instruction_ratio:.2f} x the floor "
-          f"(budget {MAX_INSTRUCTIONS_PER_BYTE} per byte, "
-          f"{MAX_INSTRUCTIONS_PER_BYTE * output_bytes:,}): {verdict(within['instructions'])}")
+    for n in SIZES:
+        output_bytes, program_instructions, floor_instructions = instructions[n]
+        print(f"instructions at size {n}: {above_floor[n]:.2f} per output byte beyond the "
+              f"floor's, {program_instructions / output_bytes:.2f} in all "
+              f"(budget {MAX_INSTRUCTIONS_PER_BYTE} beyond the floor's, "
+              f"{floor_instructions + int(MAX_INSTRUCTIONS_PER_BYTE * output_bytes):,} in all): "
+              f"{verdict(within[f'instructions at size {n}'])}")
     print(f"peak memory: {extra_memory:+,.0f} KiB against the floor, {memory_ratio:.3f} x "
           f"(budget +{MAX_EXTRA_MEMORY_KIB} KiB): {verdict(within['peak memory'])}")
     print(f"heap allocations from main on: {', '.join(from_main) or 'none'} (budget none): "

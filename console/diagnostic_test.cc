@@ -40,6 +40,21 @@ TEST(DiagnosticTest, MessagesOfTheProgramsOwnNumbersAndOfSystemErrors) {
   }
 }
 
+// Each of the program's own failures reads as the message of its constant, ended by a full
+// stop, or as its number when it has none.
+TEST(DiagnosticTest, EveryOwnFailureReadsAsItsMessage) {
+  for (const OwnFailure& failure : OwnFailures) {
+    SCOPED_TRACE(failure.number);
+    std::string message = failure.message == nullptr
+                              ? "I/O error " + std::to_string(failure.number) + "."
+                              : std::string(failure.message);
+    if (!message.ends_with('.'))
+      message += ".";
+    EXPECT_EQ(Diagnostic("t", 0, failure),
+              "Exception EInOutError in module t at 00000000.\r\n" + message + "\r\n\r\n");
+  }
+}
+
 TEST(DiagnosticTest, AddressIsItsLowEightHexadecimalDigits) {
   EXPECT_EQ(Diagnostic("t", 0xFEDCBA9876543210u, SystemError(5)).substr(0, 46),
             "Exception EInOutError in module t at 76543210.");

@@ -3,6 +3,7 @@
 #define TRANSPOSE_CONSOLE_FIELD_LAYOUT_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace console {
@@ -40,25 +41,29 @@ constexpr std::int32_t FieldPadding(std::int32_t length, std::int32_t width) {
   return width > length ? width - length : 0;
 }
 
-// The width of a printout's cells, the one place it is set: the dialogue writes every cell in
-// a field this wide, and the output stream looks the field up. Every cell is a number below
-// CellFieldLimit, so these fields are laid out once, here: CellFields[7] is "  7".
-constexpr std::int32_t CellWidth = 3;
-constexpr std::int32_t CellFieldLimit = 100;
-static_assert(FormatDecimal(CellFieldLimit - 1).length <= CellWidth,
-              "a cell's field must hold every number below CellFieldLimit");
-using CellField = char[CellWidth + 1];
-constexpr auto CellFields = [] {
-  std::array<CellField, CellFieldLimit> fields{};
-  for (std::int32_t value = 0; value < CellFieldLimit; ++value) {
+// A field of `Width` characters laid out in advance: its characters only. Aligned to four bytes,
+// so that a table of them is indexed in one step, where fields three wide would take two.
+template <std::int32_t Width>
+struct alignas(4) LaidOutField {
+  char characters[static_cast<std::size_t>(Width)];
+};
+
+// The fields of `Width` characters for the numbers 0 to Count - 1, laid out in advance for a
+// caller that writes many of them: LaidOutFields<3, 100>()[7] holds "  7".
+template <std::int32_t Width, std::int32_t Count>
+constexpr auto LaidOutFields() {
+  static_assert(Count > 0 && FormatDecimal(Count - 1).length <= Width,
+                "each number must fit its field");
+  std::array<LaidOutField<Width>, static_cast<std::size_t>(Count)> fields{};
+  for (std::int32_t value = 0; value < Count; ++value) {
     DecimalText text = FormatDecimal(value);
-    std::int32_t padding = FieldPadding(text.length, CellWidth);
-    char* field = fields[static_cast<std::size_t>(value)];
-    for (std::int32_t i = 0; i < CellWidth; ++i)
+    std::int32_t padding = FieldPadding(text.length, Width);
+    char* field = fields[static_cast<std::size_t>(value)].characters;
+    for (std::int32_t i = 0; i < Width; ++i)
       field[i] = i < padding ? ' ' : text.characters[i - padding];
   }
   return fields;
-}();
+}
 
 }  // namespace console
 

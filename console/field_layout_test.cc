@@ -41,11 +41,13 @@ TEST(FieldLayoutTest, RightAlignsAndNeverCuts) {
   }
 }
 
-TEST(FieldLayoutTest, ThreeColumnFieldsOfTheCells) {
-  EXPECT_EQ(std::string(CellFields[0], CellWidth), "  0");
-  EXPECT_EQ(std::string(CellFields[7], CellWidth), "  7");
-  EXPECT_EQ(std::string(CellFields[10], CellWidth), " 10");
-  EXPECT_EQ(std::string(CellFields[99], CellWidth), " 99");
+TEST(FieldLayoutTest, ThreeColumnFieldsLaidOutInAdvance) {
+  constexpr auto fields = LaidOutFields<3, 100>();
+  auto field = [&](std::size_t value) { return std::string(fields[value].characters, 3); };
+  EXPECT_EQ(field(0), "  0");
+  EXPECT_EQ(field(7), "  7");
+  EXPECT_EQ(field(10), " 10");
+  EXPECT_EQ(field(99), " 99");
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ std::vector<Case> Cases() {
       {{"\n \n"}, {0}, NextToken, {0}, Ended},
       {{"5"}, {5}, NextLine, {0}, Ended},
       {{"5", "", "7\n"}, {5}, NextLine, {0}, Ended},
+      // A source that answers more after a read of nothing, as a terminal does after Ctrl+D, is
+      // not read again.
+      {{"", "7\n"}, {0}, NextToken, {0}, Ended},
+      {{"5", "", "7\n"}, {5}, NextToken, {0}, Ended},
       // Byte 26 is the end of input, before a token, after one, or in a line being skipped.
       {{"\x1a 5\n"}, {0}, NextToken, {0}, Ended},
       {{"7\x1a 8"}, {7}, NextToken, {0}, Ended},

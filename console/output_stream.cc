@@ -4,6 +4,7 @@
 
 #include "console/failure.h"
 #include "console/field_layout.h"
+#include "console/statement_work.h"
 
 namespace console {
 
@@ -26,32 +27,37 @@ OutputStream Output;
 // buffer leaves the state alone.
 char Buffer[BufferSize];
 
-// Unknown when there is no handle or its type cannot be told; such a handle is closed, once.
-platform::FileKind KindOfOutput(platform::Handle handle) {
-  if (handle == platform::NoHandle || handle == Output.closed)
-    return platform::FileKind::Unknown;
-  platform::FileKind kind = platform::KindOf(handle);
-  if (kind == platform::FileKind::Unknown) {
-    platform::Close(handle);
-    Output.closed = handle;
-  }
-  return kind;
+// Whether standard output's handle is missing, or is one closed before because its type could
+// not be told: asking again for standard output gives the same value, which must not be asked
+// for its type or closed a second time.
+bool Unusable(platform::Handle handle) {
+  return handle == platform::NoHandle || handle == Output.closed;
 }
 
-// Opens the stream on its first write, and again on each write after opening failed. Out of
-// line, for one address per statement (console/statement.h).
+bool NotOpened() {
+  SetFailure(OutputNotOpen);
+  return false;
+}
+
+// Opens the stream on its first write, and again on each write after opening failed. A handle
+// whose type cannot be told is closed. Out of line, for one address per statement
+// (console/statement.h).
 [[gnu::noinline]] bool Opened() {
   if (Output.open)
     return true;
   platform::Handle handle = platform::StandardHandle(platform::StandardStream::Output);
-  platform::FileKind kind = KindOfOutput(handle);
+  if (Unusable(handle))
+    return NotOpened();
+  platform::FileKind kind = platform::KindOf(handle);
   if (kind == platform::FileKind::Unknown) {
-    SetFailure(OutputNotOpen);
-    return false;
+    platform::Close(handle);
+    Output.closed = handle;
+    return NotOpened();
   }
   Output.open = true;
   Output.per_statement = kind == platform::FileKind::CharacterDevice;
   Output.handle = handle;
+  NoteOutputPerStatement(Output.per_statement);
   return true;
 }
 
@@ -64,22 +70,38 @@ bool WrittenOut() {
   return error == 0;
 }
 
-// Buffers one byte, and writes the buffer out as soon as it is full, so that an open stream
-// always has room for the next one. False when the stream cannot be opened or the write-out
-// failed.
-bool PutByte(char byte) {
-  if (!Output.open && !Opened())
-    return false;
-  Buffer[Output.fill++] = byte;
-  return Output.fill < BufferSize || WrittenOut();
+// Whether the stream is open, opening it now if it is not yet.
+bool Open() {
+  return Output.open || Opened();
 }
 
-// When a byte cannot be put, the rest are dropped with it.
+// Buffers one byte in the open stream. A full buffer is written out only now, when a byte does
+// not fit into it, so that a failure of the write-out belongs to the write of that byte, which
+// is then dropped. False when the write-out failed.
+bool PutInOpenStream(char byte) {
+  if (Output.fill == BufferSize && !WrittenOut())
+    return false;
+  Buffer[Output.fill++] = byte;
+  return true;
+}
+
+// False when the stream cannot be opened or the write-out failed.
+bool PutByte(char byte) {
+  return Open() && PutInOpenStream(byte);
+}
+
+// The bytes that do not fit fill the buffer to the top, the full buffer is written out, and the
+// rest follow. When a byte cannot be put, the rest are dropped with it.
 [[gnu::noinline]] void PutByteByByte(const char* data, std::size_t size) {
-  for (std::size_t i = 0; i < size && PutByte(data[i]); ++i) {
+  if (!Open())
+    return;
+  for (std::size_t i = 0; i < size && PutInOpenStream(data[i]); ++i) {
   }
 }
 
+// Copies in place when the bytes leave room in the buffer: after that the next byte, such as a
+// cell's comma, is seen to fit without a test. Bytes that fill the buffer exactly take the way
+// byte by byte, which writes nothing out either.
 void Put(const char* data, std::size_t size) {
   std::size_t fill = Output.fill;
   if (Output.open && fill + size < BufferSize) [[likely]] {
@@ -90,29 +112,20 @@ void Put(const char* data, std::size_t size) {
   PutByteByByte(data, size);
 }
 
-// Any field but the short ones of a printout's cells. When a blank cannot be put, the rest of
-// the field is dropped with it.
-[[gnu::noinline]] void PutField(std::int32_t value, std::int32_t width) {
-  DecimalText text = FormatDecimal(value);
-  for (std::int32_t blanks = FieldPadding(text.length, width); blanks > 0; --blanks) {
-    if (!PutByte(' '))
-      return;
-  }
-  Put(text.characters, static_cast<std::size_t>(text.length));
-}
-
 }  // namespace
 
 void WriteText(std::string_view text) {
   Put(text.data(), text.size());
 }
 
+// When a blank cannot be put, the rest of the field is dropped with it.
 void WriteField(std::int32_t value, std::int32_t width) {
-  if (width == CellWidth && static_cast<std::uint32_t>(value) < CellFieldLimit) [[likely]] {
-    Put(CellFields[static_cast<std::size_t>(value)], CellWidth);
-    return;
+  DecimalText text = FormatDecimal(value);
+  for (std::int32_t blanks = FieldPadding(text.length, width); blanks > 0; --blanks) {
+    if (!PutByte(' '))
+      return;
   }
-  PutField(value, width);
+  Put(text.characters, static_cast<std::size_t>(text.length));
 }
 
 void WriteCharacter(char character) {
@@ -129,8 +142,8 @@ void WriteOutBuffered() {
 }
 
 void CloseOutput() {
-  WriteOutBuffered();
   Output = OutputStream{};
+  NoteOutputPerStatement(false);
 }
 
 std::int32_t WriteAll(platform::Handle handle, const char* data, std::size_t size) {

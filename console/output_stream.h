@@ -1,6 +1,6 @@
 // The output stream on standard output. Writes collect in a 128-byte buffer, which goes to the
-// system when it is full, at the end of each statement when standard output is a console, and
-// when the stream closes. A write that fails leaves its failure pending.
+// system when a byte does not fit into it, at the end of each statement when standard output is
+// a console, and when the stream closes. A write that fails leaves its failure pending.
 #ifndef TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 #define TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 
@@ -26,7 +26,8 @@ bool OutputPerStatement();
 // Hands the buffered bytes to the system.
 void WriteOutBuffered();
 
-// Writes out what is buffered and closes the stream; the next write opens it anew.
+// Closes the stream, dropping what it still buffers: its callers have written that out first.
+// The next write opens it anew.
 void CloseOutput();
 
 // Hands all of `data` to the system, however many writes it takes; the error code of the

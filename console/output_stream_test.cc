@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,22 @@ TEST(OutputStreamTest, StandardOutputIsLookedUpOncePerRun) {
   }
 }
 
+// Runs `writes` with the first write-out failing, which must be that of a full buffer, then
+// writes a comma and closes the streams. Returns what the output was handed after the failure.
+std::string HandedAfterAFailedWriteOut(const std::function<void()>& writes) {
+  Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
+    writes();
+    EXPECT_EQ(TakeFailure(), SystemError(28));
+    WriteCharacter(',');
+    CloseStreams();
+  });
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.calls.size(), 2u);
+  EXPECT_TRUE(outcome.calls.at(0).failed);
+  EXPECT_EQ(outcome.calls.at(0).bytes.size(), 128u);
+  return outcome.output;
+}
+
 // When the full buffer cannot be written out, what did not fit into it is dropped too; the
 // next bytes start a new buffer.
 TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
@@ -115,19 +132,55 @@ TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filler.size());
-    Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
-      WriteText(c.filler);
-      c.overflowing_write();
-      EXPECT_EQ(TakeFailure(), SystemError(28));
-      WriteCharacter(',');
-      CloseStreams();
-    });
-    EXPECT_EQ(outcome.exit_status, 0);
-    ASSERT_EQ(outcome.calls.size(), 2u);
-    EXPECT_TRUE(outcome.calls[0].failed);
-    EXPECT_EQ(outcome.calls[0].bytes.size(), 128u);
-    EXPECT_EQ(outcome.output, c.handed_at_close);
+    EXPECT_EQ(HandedAfterAFailedWriteOut([&] {
+                WriteText(c.filler);
+                c.overflowing_write();
+              }),
+              c.handed_at_close);
   }
+}
+
+// A full buffer goes out only when a byte does not fit into it, so a failure of that write-out
+// belongs to the write whose bytes did not fit, and those bytes are dropped with the buffer.
+// Each filler below, a different way through the stream, ends exactly at the buffer's top.
+TEST(OutputStreamTest, AFullBufferIsWrittenOutWhenAByteDoesNotFit) {
+  struct Case {
+    const char* name;
+    void (*filler)();
+  };
+  const Case cases[] = {
+      {"one text", [] { WriteText(std::string(128, 'a')); }},
+      {"a character", [] { WriteText(std::string(127, 'a')), WriteCharacter(','); }},
+      {"a cell's field", [] { WriteText(std::string(125, 'a')), WriteField(42, 3); }},
+      {"a long field", [] { WriteText(std::string(122, 'a')), WriteField(-12345, 3); }},
+      {"a wide field", [] { WriteText(std::string(120, 'a')), WriteField(5, 8); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HandedAfterAFailedWriteOut([&] {
+                c.filler();
+                EXPECT_FALSE(FailurePending())
+                    << "a full buffer was written out before it had to be";
+                WriteText("xyz");
+              }),
+              ",")
+        << "the bytes that did not fit were not dropped";
+  }
+}
+
+// Output of a whole number of blocks keeps its last block until the close, which reports its
+// failure.
+TEST(OutputStreamTest, WholeBlocksKeepTheLastOneUntilTheClose) {
+  Outcome outcome = RunProgram({.failing_call = 2, .error = 28}, [] {
+    WriteText(std::string(128, 'a'));
+    WriteText(std::string(128, 'b'));
+    EXPECT_FALSE(FailurePending());
+    CloseStreams();
+  });
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(Writes(outcome).at(0), std::string(128, 'a'));
+  EXPECT_EQ(Writes(outcome).at(1), std::string(128, 'b'));
+  EXPECT_NE(outcome.error.find("I/O error 28."), std::string::npos) << outcome.error;
 }
 
 // Each write tries to open the stream again; while it cannot, nothing is kept.

@@ -2,6 +2,7 @@
 
 #include "console/diagnostic.h"
 #include "console/input_stream.h"
+#include "console/output_stream.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -61,6 +62,13 @@ void EndStatementAt(const void* statement) {
 
 [[gnu::noinline]] void CheckStatement() {
   CheckStatementAt(__builtin_return_address(0));
+}
+
+[[gnu::noinline]] void StopIfNoEntryCanFollow(Failure failure) {
+  if (StopsTheRun(failure))
+    StopRun(failure, __builtin_return_address(0));
+  if (MetEndOfInput())
+    StopRun(ReadBeyondEndOfFile, __builtin_return_address(0));
 }
 
 [[gnu::noinline]] void CloseStreams() {

@@ -5,9 +5,10 @@
 // One address per statement. The diagnostic names the failing statement by the code address
 // that its end returns to, so each statement must end in one call, standing in one place of the
 // program and returning into the statement:
-// - The ends below that check (EndStatementWithWork, EndLine, CheckStatement, CloseStreams)
-//   are kept out of line and read the address they return to. EndStatement, inlined into every
-//   cell, calls out from its one place, and only when it has work to do.
+// - The ends below that check (EndStatementWithWork, EndLine, CheckStatement,
+//   StopIfNoEntryCanFollow, CloseStreams) are kept out of line and read the address they
+//   return to. EndStatement, inlined into every cell, calls out from its one place, and only
+//   when it has work to do.
 // - Copying a statement gives it a second address: unrolling or peeling a loop of statements,
 //   or inlining a function that holds statements into two callers. The dialogue's loops carry
 //   no unroll pragma (the matrix's do: they end no statement), and ListMatrix, called for both
@@ -21,7 +22,7 @@
 #define TRANSPOSE_CONSOLE_STATEMENT_H_
 
 #include "console/failure.h"
-#include "console/output_stream.h"
+#include "console/statement_work.h"
 
 namespace console {
 
@@ -30,9 +31,9 @@ namespace console {
 void EndStatementWithWork();
 
 // Ends a write statement. Every cell of a printout ends one, and nearly always there is nothing
-// to do, which is told here in the statement without a call.
+// to do, which one flag tells here in the statement without a call.
 [[gnu::always_inline]] inline void EndStatement() {
-  if (OutputPerStatement() || FailurePending()) [[unlikely]]
+  if (StatementEndHasWork()) [[unlikely]]
     EndStatementWithWork();
 }
 
@@ -41,6 +42,11 @@ void EndLine();
 
 // Ends a statement that wrote nothing, such as the pause's read.
 void CheckStatement();
+
+// Follows the size read, the one unchecked statement, when its entry was rejected: stops the
+// run there when `failure`, taken from the read, stops it (StopsTheRun), or when the input has
+// ended, since asking again could never be answered. Otherwise the entry is asked for again.
+void StopIfNoEntryCanFollow(Failure failure);
 
 // Ends the run's console traffic: writes out what is buffered, checks that, and closes both
 // streams. They are then as at the start of a process, which only the tests that run the

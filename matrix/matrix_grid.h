@@ -1,4 +1,4 @@
-// The one grid of a run and the operations on its leading block.
+// The matrix grid, of a fixed capacity, and the operations on its leading block.
 #ifndef TRANSPOSE_MATRIX_MATRIX_GRID_H_
 #define TRANSPOSE_MATRIX_MATRIX_GRID_H_
 
@@ -23,8 +23,11 @@ inline std::int32_t Cell(const MatrixGrid& grid, std::int32_t row, std::int32_t 
   return grid.cells[row - 1][column - 1];
 }
 
+// The largest number a fill draws; the smallest is 1.
+constexpr std::int32_t LargestFill = 50;
+
 // Seeds the generator from the clock, then fills rows 1..rows, columns 1..columns with
-// numbers 1..50, row by row. Other cells keep their values.
+// numbers 1..LargestFill, row by row. Other cells keep their values.
 void FillRandom(MatrixGrid& grid, std::int32_t rows, std::int32_t columns);
 
 // Fills as FillRandom does, continuing from the generator's present seed.

@@ -82,6 +82,17 @@ std::vector<Failure> FilesThatCannotGrow() {
                     .message = IoError(too_large),
                     .statement = Cell});
   }
+  // Row 53's line end in the second printout fills a block exactly. That block goes out only
+  // when the next byte does not fit, so the failure is that of row 54's first cell.
+  constexpr std::size_t Row = 100 * 4 + 2;
+  std::size_t filled = Prompt.size() + Heading(FirstTitle).size() + 100 * Row +
+                       Heading(SecondTitle).size() + 53 * Row;
+  rows.push_back(
+      {.name = "file size limit reached in row 54's first cell, after a full block",
+       .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = filled - 64},
+       .output = {.start = std::string(Prompt) + Heading(FirstTitle), .size = filled - 64},
+       .message = IoError(too_large),
+       .statement = Cell});
   return rows;
 }
 

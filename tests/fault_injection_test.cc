@@ -69,8 +69,13 @@ void ExpectStoppedAfterWrite(const std::string& handed, std::size_t through_fail
   auto end = std::lower_bound(reference.statement_ends.begin(), reference.statement_ends.end(),
                               through_failed);
   ASSERT_NE(end, reference.statement_ends.end());
-  std::size_t statement_end = *end;
   std::size_t after_failed = handed.size() - through_failed;
+  // A buffer that a statement filled to the top goes out when the next statement's first byte
+  // does not fit: the failure and what follows it are then that next statement's.
+  if (*end == through_failed && after_failed > 0)
+    ++end;
+  ASSERT_NE(end, reference.statement_ends.end());
+  std::size_t statement_end = *end;
   ASSERT_LE(through_failed + after_failed, statement_end) << "written past the failing statement";
   std::size_t dropped = statement_end - through_failed - after_failed;
   EXPECT_LT(dropped, LongestText);
