@@ -25,7 +25,7 @@ void ExpectDiagnosticNamesTheCopy(Change change) {
   Session session = Start(/*terminal=*/false, copy);
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   change(copy);
-  Outcome outcome = Finish(session, "");
+  ProcessResult outcome = Finish(session, "");
   EXPECT_EQ(outcome.output, Prompt);
   ExpectStopped(outcome, EndOfInput, file_name);
   RemoveCopyOfProgram(copy);
@@ -55,7 +55,7 @@ struct DescriptorStart {
 };
 
 // Starts a copy of the program as `start` says, with no input, and returns how it ended.
-Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
+ProcessResult RunStartedFromDescriptor(const DescriptorStart& start) {
   std::string copy = CopyOfProgram(start.file_name);
   int program = open(copy.c_str(), O_RDONLY | (start.close_on_exec ? O_CLOEXEC : 0));
   EXPECT_GE(program, 0);
@@ -63,7 +63,7 @@ Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
     EXPECT_EQ(std::remove(copy.c_str()), 0);
   }
   // By fexecve, the program's argument zero is not a name the diagnostic may take.
-  Outcome outcome =
+  ProcessResult outcome =
       RunToEnd({.source = Source::DevNull,
                 .sink = Sink::DevNull,
                 .program = start.path ? start.path + std::to_string(program) : "argument-zero",

@@ -29,10 +29,10 @@ TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
   shown += TakeAvailable(session);
   std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
   Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
-  EXPECT_EQ(shown, dialogue + Printout(FirstTitle, grid)) << "the whole printout, then the pause";
+  EXPECT_EQ(shown, OutputAtPause(1, dialogue, grid)) << "the whole printout, then the pause";
 
   Type(session, "\n");
-  shown += ReadUntil(session, Printout(SecondTitle, Transposed(grid)));
+  shown += ReadUntil(session, OutputAtPause(2, dialogue, grid).substr(shown.size()));
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   Type(session, "\n");
   ExpectCompleteRun(Finish(session, shown), dialogue, 3);
