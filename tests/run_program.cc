@@ -368,6 +368,13 @@ Session Start(bool terminal, const std::string& program) {
   return session;
 }
 
+void EditLines(Session& session) {
+  termios mode;
+  tcgetattr(session.pending_input, &mode);
+  mode.c_lflag |= ICANON;
+  tcsetattr(session.pending_input, TCSANOW, &mode);
+}
+
 void Type(Session& session, std::string_view text) {
   ASSERT_EQ(write(session.input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }

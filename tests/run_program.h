@@ -79,6 +79,10 @@ struct Session {
 // mode, so that bytes pass unchanged.
 Session Start(bool terminal, const std::string& program = "");
 
+// Turns the terminal's line editing on, still without echo: a read then takes one line at a
+// time, and Ctrl+D typed at the start of a line makes one read return nothing.
+void EditLines(Session& session);
+
 void Type(Session& session, std::string_view text);
 
 // Everything the program has written so far that has not been read yet.
