@@ -7,8 +7,6 @@ namespace testing_support {
 
 namespace {
 
-constexpr std::string_view Titles[] = {FirstTitle, SecondTitle};
-
 std::string Cell(int value) {
   char cell[32];
   std::snprintf(cell, sizeof cell, "%*d,", CellWidth, value);
@@ -108,7 +106,7 @@ std::string OutputAtPause(int pause, std::string_view dialogue, const Grid& grid
   for (int printout = 0; printout < pause; ++printout) {
     if (printout > 0)
       text += echo;
-    if (printout < 2) {
+    if (printout < Printouts) {
       text += Printout(Titles[printout], shown);
       shown = Transposed(shown);
     }
@@ -117,7 +115,7 @@ std::string OutputAtPause(int pause, std::string_view dialogue, const Grid& grid
 }
 
 std::string CompleteRunOutput(std::string_view dialogue, const Grid& grid, std::string_view echo) {
-  return OutputAtPause(3, dialogue, grid, echo);
+  return OutputAtPause(Printouts + 1, dialogue, grid, echo);
 }
 
 Grid GridShownAt(std::string_view text, std::string_view title, int n) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +23,19 @@ inline constexpr std::string_view FirstTitle = "A";
 inline constexpr std::string_view SecondTitle = "Transponovana matice A";
 inline constexpr std::string_view LineEnd = "\r\n";
 
-// Every text that the program writes in one piece: the prompt's three parts, the rejection,
-// the heading's start and the titles.
-inline constexpr std::string_view TextsWrittenWhole[] = {
-    "Zadej ", "rozmer matice", ": ", "Chyba - znova", HeadingStart, FirstTitle, SecondTitle};
+// The printouts' titles, in the order of the run.
+inline constexpr std::string_view Titles[] = {FirstTitle, SecondTitle};
+inline constexpr int Printouts = std::size(Titles);
+
+// The other texts that the program writes in one piece: the prompt's three parts, the
+// rejection and the heading's start.
+inline constexpr std::string_view OtherTexts[] = {"Zadej ", "rozmer matice", ": ", "Chyba - znova",
+                                                  HeadingStart};
+
+// The longest text that the program writes in one piece.
 inline constexpr std::size_t LongestText =
-    std::ranges::max(TextsWrittenWhole, {}, &std::string_view::size).size();
+    std::max(std::ranges::max(Titles, {}, &std::string_view::size).size(),
+             std::ranges::max(OtherTexts, {}, &std::string_view::size).size());
 
 // A cell of a printout: the value right-aligned in CellWidth columns, then a comma.
 inline constexpr int CellWidth = 3;
@@ -69,9 +77,9 @@ Grid Transposed(const Grid& grid);
 Grid FillFromSeed(std::uint32_t seed, int n);
 
 // The output of a complete run as far as it has come when the run waits at pause `pause` (1
-// or 2), or, for 3, at its end: `dialogue` (the prompts and rejections), then the printout of
-// `grid` and that of its transpose, each followed, once the user enters a line at its pause, by
-// `echo`: what the console shows of that line.
+// to Printouts), or, for Printouts + 1, at its end: `dialogue` (the prompts and rejections),
+// then the printouts, of `grid` and in turn of its transpose, each followed, once the user
+// enters a line at its pause, by `echo`: what the console shows of that line.
 std::string OutputAtPause(int pause, std::string_view dialogue, const Grid& grid,
                           std::string_view echo = "");
 
