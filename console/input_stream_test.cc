@@ -130,7 +130,7 @@ void ExpectReads(const Case& c, const std::vector<std::string>& reads, std::size
   }
   Token token{0}, next{0};
   bool ended = false;
-  stand_in::Outcome outcome = stand_in::RunProgram(
+  stand_in::RunRecord outcome = stand_in::RunProgram(
       {.input = input, .read_sizes = read_sizes, .failing_call = failing_read, .error = ReadError},
       [&] {
         token.value = ReadIntegerToken();

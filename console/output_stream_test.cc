@@ -14,8 +14,8 @@
 namespace console {
 namespace {
 
-using stand_in::Outcome;
 using stand_in::RunProgram;
+using stand_in::RunRecord;
 using stand_in::RunSetup;
 
 // The digits right-aligned in `width` columns; a width of 0 or less is no field at all.
@@ -25,7 +25,7 @@ std::string Field(std::int32_t value, std::int32_t width) {
   return std::string(columns > digits.size() ? columns - digits.size() : 0, ' ') + digits;
 }
 
-std::vector<std::string> Writes(const Outcome& outcome) {
+std::vector<std::string> Writes(const RunRecord& outcome) {
   std::vector<std::string> writes;
   for (const stand_in::Call& call : outcome.calls)
     writes.push_back(call.bytes);
@@ -35,7 +35,7 @@ std::vector<std::string> Writes(const Outcome& outcome) {
 // Fields of every kind, short and long, at every position in the blocks.
 TEST(OutputStreamTest, AFileGetsEveryByteInFullBlocks) {
   std::string expected;
-  Outcome outcome = RunProgram({}, [&] {
+  RunRecord outcome = RunProgram({}, [&] {
     for (std::int32_t i = 0; i < 3000; ++i) {
       std::int32_t value = i % 7 == 0 ? -i * 1000 : i % 130 - 10;
       std::int32_t width = i % 23 - 2;
@@ -62,7 +62,7 @@ TEST(OutputStreamTest, AFileGetsEveryByteInFullBlocks) {
 }
 
 TEST(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
-  Outcome outcome = RunProgram({.console_output = true}, [] {
+  RunRecord outcome = RunProgram({.console_output = true}, [] {
     WriteText("Zadej ");
     WriteText("rozmer matice");
     WriteText(": ");
@@ -84,7 +84,7 @@ TEST(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
 TEST(OutputStreamTest, StandardOutputIsLookedUpOncePerRun) {
   for (bool console : {false, true}) {
     SCOPED_TRACE(console ? "console" : "file");
-    Outcome outcome = RunProgram({.console_output = console}, [] {
+    RunRecord outcome = RunProgram({.console_output = console}, [] {
       for (std::int32_t i = 0; i < 100; ++i) {
         WriteText("Matice ");
         WriteField(i, 3);
@@ -104,7 +104,7 @@ TEST(OutputStreamTest, StandardOutputIsLookedUpOncePerRun) {
 // Runs `writes` with the first write-out failing, which must be that of a full buffer, then
 // writes a comma and closes the streams. Returns what the output was handed after the failure.
 std::string HandedAfterAFailedWriteOut(const std::function<void()>& writes) {
-  Outcome outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
+  RunRecord outcome = RunProgram({.failing_call = 1, .error = 28}, [&] {
     writes();
     EXPECT_EQ(TakeFailure(), SystemError(28));
     WriteCharacter(',');
@@ -171,7 +171,7 @@ TEST(OutputStreamTest, AFullBufferIsWrittenOutWhenAByteDoesNotFit) {
 // Output of a whole number of blocks keeps its last block until the close, which reports its
 // failure.
 TEST(OutputStreamTest, WholeBlocksKeepTheLastOneUntilTheClose) {
-  Outcome outcome = RunProgram({.failing_call = 2, .error = 28}, [] {
+  RunRecord outcome = RunProgram({.failing_call = 2, .error = 28}, [] {
     WriteText(std::string(128, 'a'));
     WriteText(std::string(128, 'b'));
     EXPECT_FALSE(FailurePending());
@@ -185,7 +185,7 @@ TEST(OutputStreamTest, WholeBlocksKeepTheLastOneUntilTheClose) {
 
 // Each write tries to open the stream again; while it cannot, nothing is kept.
 TEST(OutputStreamTest, WritesWithoutStandardOutputKeepNothing) {
-  Outcome outcome = RunProgram({.missing_output_handles = 3}, [] {
+  RunRecord outcome = RunProgram({.missing_output_handles = 3}, [] {
     WriteField(7, 3);
     EXPECT_EQ(TakeFailure(), OutputNotOpen);
     WriteText("lost");
@@ -201,7 +201,7 @@ TEST(OutputStreamTest, WritesWithoutStandardOutputKeepNothing) {
 // A standard output whose type cannot be told is closed, once, however often the stream tries
 // to open it again.
 TEST(OutputStreamTest, StandardOutputOfUnknownTypeIsClosedOnce) {
-  Outcome outcome = RunProgram({.output_kind_unknown = true}, [] {
+  RunRecord outcome = RunProgram({.output_kind_unknown = true}, [] {
     for (int i = 0; i < 3; ++i) {
       WriteText("lost");
       EXPECT_EQ(TakeFailure(), OutputNotOpen);

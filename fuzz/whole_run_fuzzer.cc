@@ -16,25 +16,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fuzz/number_model.h"
 #include "tests/expected_output.h"
-#include "tests/stand_in_platform.h"
+#include "tests/in_process_run.h"
 
 namespace {
 
 using testing_support::EndOfInput;
-using testing_support::Grid;
 using testing_support::Prompt;
 using testing_support::Rejection;
 
 constexpr std::uint64_t Counter = 0x9E3779B97F4A7C15;
-constexpr std::size_t BufferSize = 128;
 
-[[noreturn]] void Fail(const char* what, const stand_in::Outcome& outcome) {
+[[noreturn]] void Fail(const std::string& what, const stand_in::RunRecord& record) {
   std::fprintf(stderr, "%s\nexit status %d\n--- standard output:\n%s\n--- standard error:\n%s\n",
-               what, outcome.exit_status, outcome.output.c_str(), outcome.error.c_str());
+               what.c_str(), record.exit_status, record.output.c_str(), record.error.c_str());
   std::abort();
 }
 
@@ -73,24 +70,11 @@ Dialogue ModelDialogue(std::string_view input) {
   }
 }
 
-// The n x n matrix filled from the generator seeded with the counter.
-Grid ModelFill(int n) {
-  Grid grid(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n)));
-  std::uint32_t seed = static_cast<std::uint32_t>(Counter);
-  for (std::vector<int>& row : grid) {
-    for (int& cell : row) {
-      seed = seed * 134775813u + 1u;
-      cell = static_cast<int>((std::uint64_t{seed} * 50u) >> 32) + 1;
-    }
-  }
-  return grid;
-}
-
-// Whether `error` is the diagnostic with `message`; the stand-in names the program file
-// "transpose".
+// Whether `error` is the diagnostic with `message`.
 bool IsDiagnostic(std::string_view error, std::string_view message) {
   std::optional<testing_support::Diagnostic> diagnostic = testing_support::ParseDiagnostic(error);
-  return diagnostic && diagnostic->module == "transpose" && diagnostic->message == message;
+  return diagnostic && diagnostic->module == stand_in::ProgramName &&
+         diagnostic->message == message;
 }
 
 }  // namespace
@@ -106,48 +90,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   setup.counter = Counter;
   setup.input = std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-  stand_in::Outcome outcome = stand_in::RunProgram(setup);
+  stand_in::RunRecord record = stand_in::RunWholeProgram(setup);
   Dialogue dialogue = ModelDialogue(setup.input);
-  std::string expected = dialogue.size > 0 ? testing_support::CompleteRunOutput(
-                                                 dialogue.output, ModelFill(dialogue.size))
-                                           : dialogue.output;
+  std::string expected =
+      dialogue.size > 0
+          ? testing_support::CompleteRunOutput(
+                dialogue.output,
+                testing_support::FillFromSeed(static_cast<std::uint32_t>(Counter), dialogue.size))
+          : dialogue.output;
 
-  // What standard output was handed up to and including the failed call, if any.
-  std::string handed;
-  bool failed = false, diagnosed = false;
-  for (const stand_in::Call& call : outcome.calls) {
-    diagnosed = diagnosed || call.stream == stand_in::Stream::Error;
-    if (diagnosed && call.stream == stand_in::Stream::Output)
-      Fail("standard output written after the diagnostic", outcome);
-    if (!failed && call.stream == stand_in::Stream::Output)
-      handed += call.bytes;
-    failed = failed || call.failed;
-  }
+  bool failed = std::any_of(record.calls.begin(), record.calls.end(),
+                            [](const stand_in::Call& call) { return call.failed; });
   if (failed) {
     // When the run was stopping at the end of input anyway and only the write-out before the
     // diagnostic failed, the diagnostic names what stopped the run. That write-out is the last
     // call of the stop; in a run to a pipe it is the only write of less than a full buffer.
     stand_in::RunSetup fault_free = setup;
     fault_free.failing_call = 0;
-    stand_in::Outcome stopping = stand_in::RunProgram(fault_free);
+    stand_in::RunRecord stopping = stand_in::RunWholeProgram(fault_free);
     auto last = std::find_if(
         stopping.calls.rbegin(), stopping.calls.rend(),
         [](const stand_in::Call& call) { return call.stream != stand_in::Stream::Error; });
     bool failed_stop = stopping.exit_status == 1 && setup.failing_call == stopping.counted_calls &&
                        !setup.console_output && last->stream == stand_in::Stream::Output &&
-                       last->bytes.size() < BufferSize;
+                       last->bytes.size() < testing_support::OutputBlockSize;
     std::string message =
         failed_stop ? std::string(EndOfInput) : testing_support::IoError(setup.error);
-    if (outcome.exit_status != 1 || !IsDiagnostic(outcome.error, message))
-      Fail("a failed call did not stop the run with its number", outcome);
-    if (!expected.starts_with(handed))
-      Fail(("output before the failure differs from the model's:\n" + expected).c_str(), outcome);
+    if (record.exit_status != 1 || !IsDiagnostic(record.error, message))
+      Fail("a failed call did not stop the run with its number", record);
+    std::string fault = stand_in::FaultOfStoppedRun(record, expected);
+    if (!fault.empty())
+      Fail(fault, record);
     return 0;
   }
-  if (outcome.output != expected)
-    Fail(("output differs from the model's:\n" + expected).c_str(), outcome);
-  if (dialogue.size > 0 ? outcome.exit_status != 0 || !outcome.error.empty()
-                        : outcome.exit_status != 1 || !IsDiagnostic(outcome.error, EndOfInput))
-    Fail("the run ended otherwise than the model expects", outcome);
+  if (record.output != expected)
+    Fail("output differs from the model's:\n" + expected, record);
+  if (dialogue.size > 0 ? record.exit_status != 0 || !record.error.empty()
+                        : record.exit_status != 1 || !IsDiagnostic(record.error, EndOfInput))
+    Fail("the run ended otherwise than the model expects", record);
   return 0;
 }

@@ -31,10 +31,12 @@ constexpr SystemErrors Errors =
                              .pipe_without_reader = 32};  // EPIPE
 
 // What a failed run leaves on standard output, where that can be read back (a pipe or a
-// file): its first bytes and its size.
+// file): its first bytes, then, when `printout` is not 0, the start of the first printout of
+// that size, cut off anywhere; and its size.
 struct Output {
   std::string start;
   std::size_t size = 0;
+  int printout = 0;
 };
 
 Output Exactly(std::string text) {
@@ -44,7 +46,7 @@ Output Exactly(std::string text) {
 
 // One way of making the console fail. The failing statement is named by what it does; each
 // statement has an address of its own in the diagnostic.
-struct Failure {
+struct FailureCase {
   std::string name;
   Launch launch;
   Output output;
@@ -57,38 +59,37 @@ struct Failure {
 const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "cell",
                   Close = "close";
 
-// The cell of a run of size 100 whose bytes straddle the end of the 128-byte output block
-// `block`, counted from 1: after the prompt and the heading, a row takes 402 bytes.
-std::string CellAtEndOf(int block) {
-  constexpr std::size_t Row = 100 * 4 + 2;
-  std::size_t offset =
-      static_cast<std::size_t>(block) * 128 - Prompt.size() - Heading(FirstTitle).size();
-  return "row " + std::to_string(offset / Row + 1) + ", column " +
-         std::to_string(offset % Row / 4 + 1);
+// The place in a run of size 100 of the first byte after the output block `block`, counted
+// from 1.
+std::string PlaceAfter(int block) {
+  std::size_t offset = static_cast<std::size_t>(block) * OutputBlockSize - Prompt.size() -
+                       Heading(FirstTitle).size();
+  return PlaceInRows(offset, 100);
 }
 
-// Runs of size 100 to a regular file that may grow only to a limit 64 bytes into a block. The
-// output goes out in 128-byte blocks: the block that crosses the limit is written in part, and
+// Runs of size 100 to a regular file that may grow only to a limit halfway into a block. The
+// output goes out in whole blocks: the block that crosses the limit is written in part, and
 // the write of its rest fails, in the cell whose bytes straddle that block's end. SIGXFSZ is
 // left at its default, which would kill a program that did not ignore it.
-std::vector<Failure> FilesThatCannotGrow() {
+std::vector<FailureCase> FilesThatCannotGrow() {
   const int too_large = 27;  // EFBIG
-  std::vector<Failure> rows;
+  std::vector<FailureCase> rows;
   for (int block : {1, 4, 13, 16, 20, 26, 85, 151}) {
-    std::size_t limit = static_cast<std::size_t>(block - 1) * 128 + 64;
-    rows.push_back({.name = "file size limit reached in the cell at " + CellAtEndOf(block),
+    std::size_t limit = static_cast<std::size_t>(block - 1) * OutputBlockSize + OutputBlockSize / 2;
+    rows.push_back({.name = "file size limit reached at " + PlaceAfter(block),
                     .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = limit},
-                    .output = {.start = std::string(Prompt) + Heading(FirstTitle), .size = limit},
+                    .output = {.start = std::string(Prompt), .size = limit, .printout = 100},
                     .message = IoError(too_large),
                     .statement = Cell});
   }
   // Row 53's line end in the second printout fills a block exactly. That block goes out only
   // when the next byte does not fit, so the failure is that of row 54's first cell.
-  constexpr std::size_t Row = 100 * 4 + 2;
-  std::size_t filled = Prompt.size() + Heading(FirstTitle).size() + 100 * Row +
-                       Heading(SecondTitle).size() + 53 * Row;
+  std::size_t rows_before = 53 * RowSize(100);
+  std::size_t filled =
+      Prompt.size() + PrintoutSize(FirstTitle, 100) + Heading(SecondTitle).size() + rows_before;
   rows.push_back(
-      {.name = "file size limit reached in row 54's first cell, after a full block",
+      {.name = "file size limit reached at " + PlaceInRows(rows_before, 100) +
+               " of the second printout, after a full block",
        .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = filled - 64},
        .output = {.start = std::string(Prompt) + Heading(FirstTitle), .size = filled - 64},
        .message = IoError(too_large),
@@ -96,10 +97,10 @@ std::vector<Failure> FilesThatCannotGrow() {
   return rows;
 }
 
-std::vector<Failure> Failures() {
+std::vector<FailureCase> FailureCases() {
   const std::string prompt(Prompt), again = std::string(Rejection) + prompt;
   const std::string end_of_input(EndOfInput);
-  std::vector<Failure> rows = {
+  std::vector<FailureCase> rows = {
       // The input ends, or fails, before a size is accepted.
       {.name = "end of input at once, pipe",
        .launch = {.input = ""},
@@ -197,7 +198,7 @@ std::vector<Failure> Failures() {
                     .statement = PromptStatement});
     // Under Wine the limit would bind a Wine server too, should a limited run start one; that
     // server then fails to save its registry and ends, taking the run with it.
-    std::vector<Failure> files = FilesThatCannotGrow();
+    std::vector<FailureCase> files = FilesThatCannotGrow();
     rows.insert(rows.end(), files.begin(), files.end());
   }
   return rows;
@@ -206,24 +207,28 @@ std::vector<Failure> Failures() {
 // The table is built once for all tests, since its rows make copies of the program.
 class ConsoleFailureTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { rows = Failures(); }
+  static void SetUpTestSuite() { rows = FailureCases(); }
 
   static void TearDownTestSuite() {
-    for (const Failure& row : rows) {
+    for (const FailureCase& row : rows) {
       if (!row.launch.program.empty())
         RemoveCopyOfProgram(row.launch.program);
     }
     rows.clear();
   }
 
-  static inline std::vector<Failure> rows;
+  static inline std::vector<FailureCase> rows;
 };
 
 TEST_F(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnostic) {
-  for (const Failure& row : rows) {
+  for (const FailureCase& row : rows) {
     SCOPED_TRACE(row.name);
-    Outcome outcome = RunToEnd(row.launch);
+    ProcessResult outcome = RunToEnd(row.launch);
     EXPECT_TRUE(outcome.output.starts_with(row.output.start)) << outcome.output;
+    if (row.output.printout != 0) {
+      std::string_view rest = std::string_view(outcome.output).substr(row.output.start.size());
+      EXPECT_TRUE(StartsAPrintout(rest, FirstTitle, row.output.printout)) << outcome.output;
+    }
     EXPECT_EQ(outcome.output.size(), row.output.size);
     if (row.launch.close_standard_error) {
       EXPECT_EQ(outcome.exit_status, 1);
@@ -241,7 +246,7 @@ TEST_F(ConsoleFailureTest, EveryFailureStopsTheRunWithExitStatus1AndTheDiagnosti
 // program file.
 TEST_F(ConsoleFailureTest, EachFailingStatementHasOneAddressOfItsOwn) {
   std::map<std::string, std::string> address_of_statement, statement_at_address;
-  for (const Failure& row : rows) {
+  for (const FailureCase& row : rows) {
     if (row.statement.empty())
       continue;
     SCOPED_TRACE(row.name);

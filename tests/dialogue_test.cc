@@ -17,7 +17,7 @@ std::string Repeat(std::string_view text, int times) {
 }
 
 TEST(DialogueTest, CompleteRunWithAllInputAtOnce) {
-  Outcome outcome = RunToEnd({.input = "3\n\n\n"});
+  ProcessResult outcome = RunToEnd({.input = "3\n\n\n"});
   ExpectCompleteRun(outcome, Prompt, 3);
 }
 
@@ -28,7 +28,7 @@ TEST(DialogueTest, RejectedEntriesAskAgain) {
   const std::string entries[] = {"0", "-5", "101", "1000", "abc", "12abc"};
   for (const std::string& entry : entries) {
     SCOPED_TRACE(entry);
-    Outcome outcome = RunToEnd({.input = entry + "\n2\n\n\n"});
+    ProcessResult outcome = RunToEnd({.input = entry + "\n2\n\n\n"});
     ExpectCompleteRun(outcome, std::string(Prompt) + std::string(Rejection) + std::string(Prompt),
                       2);
   }
@@ -56,7 +56,7 @@ TEST(DialogueTest, BlanksAndEmptyLinesBeforeTheEntryAreSkippedSilently) {
 }
 
 TEST(DialogueTest, EveryRejectionIsFollowedByANewPrompt) {
-  Outcome outcome = RunToEnd({.input = "0\n\n \nabc def\n101\n1\nx\ny\n"});
+  ProcessResult outcome = RunToEnd({.input = "0\n\n \nabc def\n101\n1\nx\ny\n"});
   std::string dialogue =
       std::string(Prompt) + Repeat(std::string(Rejection) + std::string(Prompt), 3);
   ExpectCompleteRun(outcome, dialogue, 1);
@@ -73,13 +73,14 @@ TEST(DialogueTest, PausesGoOnWithAnyLineOrAtTheEndOfInput) {
 }
 
 TEST(DialogueTest, LargestMatrixFromAndToRegularFiles) {
-  Outcome outcome = RunToEnd({.input = "100\n\n\n", .source = Source::File, .sink = Sink::File});
+  ProcessResult outcome =
+      RunToEnd({.input = "100\n\n\n", .source = Source::File, .sink = Sink::File});
   ExpectCompleteRun(outcome, Prompt, 100);
-  EXPECT_EQ(outcome.output.size(), 80462u);
+  EXPECT_EQ(outcome.output.size(), CompleteRunSize(Prompt, 100));
 }
 
 TEST(DialogueTest, ConsoleDeviceThatDiscardsOutput) {
-  Outcome outcome = RunToEnd({.input = "100\n\n\n", .sink = Sink::DevNull});
+  ProcessResult outcome = RunToEnd({.input = "100\n\n\n", .sink = Sink::DevNull});
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.error, "");
 }
@@ -94,7 +95,7 @@ TEST(DialogueTest, TwoRunsFillDifferently) {
   EXPECT_NE(first, second);
 }
 
-// Through pipes the program writes whole 128-byte blocks, and the pauses wait for lines.
+// Through pipes the program writes whole blocks, and the pauses wait for lines.
 TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
   Session session = Start(/*terminal=*/false);
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
@@ -103,14 +104,16 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
   // A second token on the size line is discarded, not taken for the pause's line.
   Type(session, "10 34\n");
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  // The prompt and the first printout come to 451 bytes: three full blocks are out.
+  // Of the prompt and the first printout, the whole blocks are out.
+  std::size_t first = Prompt.size() + PrintoutSize(FirstTitle, 10);
   std::string shown = TakeAvailable(session);
-  EXPECT_EQ(shown.size(), 384u);
+  EXPECT_EQ(shown.size(), InWholeBlocks(first));
 
   Type(session, "\n");
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   shown += TakeAvailable(session);
-  EXPECT_EQ(shown.size(), 896u) << "451 + 462 bytes written out to the last full block";
+  EXPECT_EQ(shown.size(), InWholeBlocks(first + PrintoutSize(SecondTitle, 10)))
+      << "the second printout written out to the last whole block";
 
   Type(session, "done\n");
   ExpectCompleteRun(Finish(session, shown), Prompt, 10);

@@ -1,10 +1,14 @@
 // What the program writes, as the tests and the fuzz targets expect it, written independently
-// of the program: the dialogue's texts, the printouts, the whole output of a complete run, and
-// the diagnostic of a stopped run taken apart. Free of any test framework, so that the fuzz
-// targets share it.
+// of the program: the dialogue's texts, the printouts' layout and sizes, the fill that a seed
+// gives, the whole output of a run in its order, and the diagnostic of a stopped run taken
+// apart. Free of any test framework, so that the fuzz targets share it.
 #ifndef TRANSPOSE_TESTS_EXPECTED_OUTPUT_H_
 #define TRANSPOSE_TESTS_EXPECTED_OUTPUT_H_
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,26 +18,82 @@ namespace testing_support {
 
 inline constexpr std::string_view Prompt = "Zadej rozmer matice: ";
 inline constexpr std::string_view Rejection = "Chyba - znova\r\n";
+inline constexpr std::string_view HeadingStart = "Matice ";
 inline constexpr std::string_view FirstTitle = "A";
 inline constexpr std::string_view SecondTitle = "Transponovana matice A";
+inline constexpr std::string_view LineEnd = "\r\n";
+
+// The printouts' titles, in the order of the run.
+inline constexpr std::string_view Titles[] = {FirstTitle, SecondTitle};
+inline constexpr int Printouts = std::size(Titles);
+
+// The other texts that the program writes in one piece: the prompt's three parts, the
+// rejection and the heading's start.
+inline constexpr std::string_view OtherTexts[] = {"Zadej ", "rozmer matice", ": ", "Chyba - znova",
+                                                  HeadingStart};
+
+// The longest text that the program writes in one piece.
+inline constexpr std::size_t LongestText =
+    std::max(std::ranges::max(Titles, {}, &std::string_view::size).size(),
+             std::ranges::max(OtherTexts, {}, &std::string_view::size).size());
+
+// A cell of a printout: the value right-aligned in CellWidth columns, then a comma.
+inline constexpr int CellWidth = 3;
+inline constexpr std::size_t CellSize = CellWidth + 1;
+
+// To a file or a pipe the program writes its output in blocks of this many bytes, and the rest
+// at its end.
+inline constexpr std::size_t OutputBlockSize = 128;
+
+// How many of the first `size` bytes of the output the whole blocks among them hold.
+constexpr std::size_t InWholeBlocks(std::size_t size) {
+  return size / OutputBlockSize * OutputBlockSize;
+}
 
 using Grid = std::vector<std::vector<int>>;
 
 // The line that opens the printout with `title`.
 std::string Heading(std::string_view title);
 
-// The heading and the rows of one printout: every cell three columns wide and a comma.
+// The heading and the rows of one printout.
 std::string Printout(std::string_view title, const Grid& grid);
+
+// Bytes of one line of a printout of size n, with its line end.
+std::size_t RowSize(int n);
+
+// Bytes of the whole printout of size n with `title`.
+std::size_t PrintoutSize(std::string_view title, int n);
+
+// Bytes of the output of a complete run of size n after `dialogue`, to a file or a pipe.
+std::size_t CompleteRunSize(std::string_view dialogue, int n);
+
+// Names the place of the byte at `offset` among the rows of a printout of size n, counted from
+// the end of its heading: "row R, column C" of the cell that holds it, or "line end of row R".
+std::string PlaceInRows(std::size_t offset, int n);
 
 Grid Transposed(const Grid& grid);
 
-// The whole output of a complete run: `dialogue` (the prompts and rejections), then the
-// printout of `grid` and that of its transpose.
-std::string CompleteRunOutput(std::string_view dialogue, const Grid& grid);
+// The n x n grid that the fill gives from `seed`.
+Grid FillFromSeed(std::uint32_t seed, int n);
+
+// The output of a complete run as far as it has come when the run waits at pause `pause` (1
+// to Printouts), or, for Printouts + 1, at its end: `dialogue` (the prompts and rejections),
+// then the printouts, of `grid` and in turn of its transpose, each followed, once the user
+// enters a line at its pause, by `echo`: what the console shows of that line.
+std::string OutputAtPause(int pause, std::string_view dialogue, const Grid& grid,
+                          std::string_view echo = "");
+
+// The whole output of a complete run.
+std::string CompleteRunOutput(std::string_view dialogue, const Grid& grid,
+                              std::string_view echo = "");
 
 // Reads the n x n grid that a printout with `title` shows at the front of `text`, by the
 // cells' fixed positions; empty if the text is too short.
 Grid GridShownAt(std::string_view text, std::string_view title, int n);
+
+// Whether `text` is the start of a printout of size n with `title`, cut off anywhere: each
+// whole cell laid out as a cell, each line ended where a line ends.
+bool StartsAPrintout(std::string_view text, std::string_view title, int n);
 
 // The diagnostic's second line when the input ends before a size is accepted.
 inline constexpr std::string_view EndOfInput = "Read beyond end of file.";

@@ -8,20 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/in_process_run.h"
 #include "tests/run_checks.h"
-#include "tests/stand_in_platform.h"
 
 namespace {
 
 using stand_in::Call;
-using stand_in::Outcome;
-using stand_in::RunProgram;
+using stand_in::RunRecord;
 using stand_in::RunSetup;
+using stand_in::RunWholeProgram;
 using stand_in::Stream;
-
-// The longest text the program writes in one piece; when a write-out fails, at most the rest of
-// such a text is dropped with it.
-constexpr std::size_t LongestText = testing_support::SecondTitle.size();
 
 // What a fault-free run shows: its output, where its statements end in it, and how much of it
 // had been handed to the system before each read. Taken on a console, where every statement is
@@ -36,10 +32,10 @@ Reference ReferenceRun(RunSetup setup) {
   setup.console_output = true;
   setup.write_size = 0;
   setup.failing_call = 0;
-  Outcome outcome = RunProgram(setup);
-  EXPECT_EQ(outcome.exit_status, 0);
+  RunRecord record = RunWholeProgram(setup);
+  EXPECT_EQ(record.exit_status, 0);
   Reference reference;
-  for (const Call& call : outcome.calls) {
+  for (const Call& call : record.calls) {
     if (call.stream == Stream::Output) {
       reference.output += call.bytes;
       reference.statement_ends.push_back(reference.output.size());
@@ -50,15 +46,10 @@ Reference ReferenceRun(RunSetup setup) {
   return reference;
 }
 
-// A run on the stand-in as the checks of whole runs take it.
-testing_support::Outcome AsRun(const Outcome& outcome) {
-  return {.output = outcome.output, .error = outcome.error, .exit_status = outcome.exit_status};
-}
-
-// Checks that the run stopped with the diagnostic of the system error `error`. The stand-in
-// names the program file "transpose".
-void ExpectStoppedWithError(const Outcome& outcome, std::int32_t error) {
-  testing_support::ExpectStopped(AsRun(outcome), testing_support::IoError(error), "transpose");
+// Checks that the run stopped with the diagnostic of the system error `error`.
+void ExpectStoppedWithError(const RunRecord& record, std::int32_t error) {
+  testing_support::ExpectStopped(stand_in::AsProcessResult(record), testing_support::IoError(error),
+                                 stand_in::ProgramName);
 }
 
 // Checks a run whose failing call was a write: everything up to the failed write was handed on
@@ -78,7 +69,7 @@ void ExpectStoppedAfterWrite(const std::string& handed, std::size_t through_fail
   std::size_t statement_end = *end;
   ASSERT_LE(through_failed + after_failed, statement_end) << "written past the failing statement";
   std::size_t dropped = statement_end - through_failed - after_failed;
-  EXPECT_LT(dropped, LongestText);
+  EXPECT_LT(dropped, testing_support::LongestText);
   EXPECT_EQ(handed.substr(0, through_failed), reference.output.substr(0, through_failed));
   EXPECT_EQ(handed.substr(through_failed),
             reference.output.substr(statement_end - after_failed, after_failed));
@@ -89,39 +80,32 @@ void ExpectStoppedAfterWrite(const std::string& handed, std::size_t through_fail
 std::size_t InjectEveryFault(RunSetup setup) {
   Reference reference = ReferenceRun(setup);
   setup.failing_call = 0;
-  std::size_t calls = RunProgram(setup).counted_calls;
+  std::size_t calls = RunWholeProgram(setup).counted_calls;
   for (std::size_t k = 1; k <= calls; ++k) {
     SCOPED_TRACE("failing call " + std::to_string(k) + " of " + std::to_string(calls));
     setup.failing_call = k;
     setup.error = static_cast<std::int32_t>(1000 + k);
-    Outcome outcome = RunProgram(setup);
-    ExpectStoppedWithError(outcome, setup.error);
+    RunRecord record = RunWholeProgram(setup);
+    ExpectStoppedWithError(record, setup.error);
+    EXPECT_EQ(stand_in::FaultOfStoppedRun(record, reference.output), "");
 
     std::string handed;
     std::size_t reads = 0;
-    bool failed = false, diagnosed = false;
-    for (const Call& call : outcome.calls) {
-      if (call.stream == Stream::Error) {
-        diagnosed = true;
-      } else if (call.stream == Stream::Output) {
-        EXPECT_FALSE(diagnosed) << "standard output written after the diagnostic";
+    for (const Call& call : record.calls) {
+      if (call.stream == Stream::Output)
         handed += call.bytes;
-      }
       if (call.failed) {
-        failed = true;
         if (call.stream == Stream::Input) {
           // Nothing is written after a failed read but what was buffered before it.
-          EXPECT_EQ(HandedToOutput(outcome),
+          EXPECT_EQ(HandedToOutput(record),
                     reference.output.substr(0, reference.output_before_read.at(reads)));
         } else {
-          ExpectStoppedAfterWrite(HandedToOutput(outcome), handed.size(), reference);
+          ExpectStoppedAfterWrite(HandedToOutput(record), handed.size(), reference);
         }
-        handed.clear();
       }
       if (call.stream == Stream::Input)
         ++reads;
     }
-    EXPECT_TRUE(failed);
     if (testing::Test::HasFailure())
       return k;
   }
@@ -167,11 +151,11 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
 TEST(FaultInjectionTest, SystemErrorsReadAsTheirNumbersAlsoWhereTheProgramHasItsOwn) {
   for (std::int32_t code = 100; code <= 106; ++code) {
     SCOPED_TRACE("error " + std::to_string(code));
-    Outcome size_read = RunProgram({.input = "3\n\n\n", .failing_call = 1, .error = code});
+    RunRecord size_read = RunWholeProgram({.input = "3\n\n\n", .failing_call = 1, .error = code});
     EXPECT_EQ(size_read.output, testing_support::Prompt);
     ExpectStoppedWithError(size_read, code);
-    Outcome prompt =
-        RunProgram({.input = "3\n\n\n", .console_output = true, .failing_call = 1, .error = code});
+    RunRecord prompt = RunWholeProgram(
+        {.input = "3\n\n\n", .console_output = true, .failing_call = 1, .error = code});
     ExpectStoppedWithError(prompt, code);
   }
 }
@@ -179,16 +163,16 @@ TEST(FaultInjectionTest, SystemErrorsReadAsTheirNumbersAlsoWhereTheProgramHasIts
 // The console starts each run unopened, whatever state the run before left it in.
 TEST(FaultInjectionTest, EachRunStartsWithUnopenedStreams) {
   const RunSetup complete = {.input = "4\n\n\n", .counter = 77};
-  Outcome first = RunProgram(complete);
-  testing_support::ExpectCompleteRun(AsRun(first), testing_support::Prompt, 4);
+  RunRecord first = RunWholeProgram(complete);
+  testing_support::ExpectCompleteRun(stand_in::AsProcessResult(first), testing_support::Prompt, 4);
   const RunSetup leftovers[] = {
       {.input = "0\n"},                                    // ends at the end of input
       {.input = "100\n", .failing_call = 3, .error = 28},  // stops with output buffered
       {.input = "abc", .console_output = true, .read_size = 1, .failing_call = 2, .error = 9},
   };
   for (const RunSetup& setup : leftovers) {
-    EXPECT_EQ(RunProgram(setup).exit_status, 1);
-    Outcome again = RunProgram(complete);
+    EXPECT_EQ(RunWholeProgram(setup).exit_status, 1);
+    RunRecord again = RunWholeProgram(complete);
     EXPECT_EQ(again.exit_status, 0);
     EXPECT_EQ(again.output, first.output);
     EXPECT_EQ(again.error, "");

@@ -28,7 +28,7 @@ void ExpectDiagnosticNamesTheCopy(Change change) {
   Session session = Start(/*terminal=*/false, copy);
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   change(copy);
-  Outcome outcome = Finish(session, "");
+  ProcessResult outcome = Finish(session, "");
   EXPECT_EQ(outcome.output, Prompt);
   ExpectStopped(outcome, EndOfInput, file_name);
   RemoveCopyOfProgram(copy);
@@ -107,26 +107,26 @@ const std::string NameStartedUnder = "name-started-under";
 
 // Runs `run` in the working directory `directory`, or in the test's own if that is null.
 template <typename Run>
-Outcome RunIn(const char* directory, Run run) {
+ProcessResult RunIn(const char* directory, Run run) {
   if (directory == nullptr)
     return run();
   int own = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   EXPECT_EQ(chdir(directory), 0);
-  Outcome outcome = run();
+  ProcessResult outcome = run();
   EXPECT_EQ(fchdir(own), 0);
   close(own);
   return outcome;
 }
 
 // Starts a copy of the program as `start` says, with no input, and returns how it ended.
-Outcome RunStartedFromDescriptor(const DescriptorStart& start) {
+ProcessResult RunStartedFromDescriptor(const DescriptorStart& start) {
   std::string copy = CopyOfProgram(start.file_name);
   int program = open(copy.c_str(), O_RDONLY | (start.close_on_exec ? O_CLOEXEC : 0));
   EXPECT_GE(program, 0);
   if (start.file_removed) {
     EXPECT_EQ(std::remove(copy.c_str()), 0);
   }
-  Outcome outcome = RunIn(start.directory, [&] {
+  ProcessResult outcome = RunIn(start.directory, [&] {
     return RunToEnd(
         {.source = Source::DevNull,
          .sink = Sink::DevNull,
@@ -210,7 +210,7 @@ void RemoveDeepCopy(const DeepCopy& copy) {
 TEST(ProgramFileTest, DiagnosticNamesTheProgramAsStartedUnderWhereItsFilesPathIsTooLong) {
   const DeepCopy copy = MakeDeepCopy("transpose-far-down", 4096);
   ASSERT_GE(copy.program, 0);
-  Outcome outcome = RunToEnd({.source = Source::DevNull,
+  ProcessResult outcome = RunToEnd({.source = Source::DevNull,
                               .sink = Sink::DevNull,
                               .program = NameStartedUnder,
                               .program_descriptor = copy.program});

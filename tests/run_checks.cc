@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-Grid ExpectCompleteRun(const Outcome& outcome, std::string_view dialogue, int n) {
+Grid ExpectCompleteRun(const ProcessResult& outcome, std::string_view dialogue, int n) {
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.error, "");
@@ -24,7 +24,7 @@ Grid ExpectCompleteRun(const Outcome& outcome, std::string_view dialogue, int n)
   return grid;
 }
 
-std::string ExpectStopped(const Outcome& outcome, std::string_view message,
+std::string ExpectStopped(const ProcessResult& outcome, std::string_view message,
                           std::string_view module) {
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.signal, 0);

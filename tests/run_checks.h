@@ -13,11 +13,11 @@ namespace testing_support {
 // Checks that `outcome` is a complete run of size n after `dialogue` (the prompts and
 // rejections): two exact printouts, the second the transpose of the first, every value in
 // 1..50, exit status 0 and nothing on standard error. Returns the first printout's grid.
-Grid ExpectCompleteRun(const Outcome& outcome, std::string_view dialogue, int n);
+Grid ExpectCompleteRun(const ProcessResult& outcome, std::string_view dialogue, int n);
 
 // Checks that `outcome` is a run stopped by a console failure: exit status 1, no signal, and
 // the diagnostic with `message` naming `module`. Returns the diagnostic's address, "" if none.
-std::string ExpectStopped(const Outcome& outcome, std::string_view message,
+std::string ExpectStopped(const ProcessResult& outcome, std::string_view message,
                           std::string_view module = ProgramFileName());
 
 }  // namespace testing_support

@@ -206,8 +206,8 @@ void DrainOrClose(int& fd, std::string& text) {
 
 // Collects standard output and standard error, where they are pipes or a terminal, until the
 // program ends; returns how it ended.
-Outcome CollectUntilEnd(pid_t pid, int& output, int& error, std::string output_so_far) {
-  Outcome outcome;
+ProcessResult CollectUntilEnd(pid_t pid, int& output, int& error, std::string output_so_far) {
+  ProcessResult outcome;
   outcome.output = std::move(output_so_far);
   int status = 0;
   rusage usage{};
@@ -257,7 +257,7 @@ bool AwaitOrEnd(pid_t pid, int seconds, std::string_view awaited,
   return true;
 }
 
-Outcome RunToEnd(const Launch& launch) {
+ProcessResult RunToEnd(const Launch& launch) {
   PrepareParent();
   std::string directory = TemporaryDirectory();
   int child_input = -1, child_output = -1, to_program = -1, from_program = -1;
@@ -323,7 +323,7 @@ Outcome RunToEnd(const Launch& launch) {
     if (fd >= 0)
       MakeNonBlocking(fd);
   }
-  Outcome outcome = CollectUntilEnd(pid, from_program, errors.read, "");
+  ProcessResult outcome = CollectUntilEnd(pid, from_program, errors.read, "");
   if (launch.sink == Sink::File)
     outcome.output = ReadFile(directory + "/output");
   std::remove((directory + "/input").c_str());
@@ -366,6 +366,13 @@ Session Start(bool terminal, const std::string& program) {
   MakeNonBlocking(session.output);
   MakeNonBlocking(session.error);
   return session;
+}
+
+void EditLines(Session& session) {
+  termios mode;
+  tcgetattr(session.pending_input, &mode);
+  mode.c_lflag |= ICANON;
+  tcsetattr(session.pending_input, TCSANOW, &mode);
 }
 
 void Type(Session& session, std::string_view text) {
@@ -417,11 +424,11 @@ void HangUp(Session& session) {
   session.output = -1;
 }
 
-Outcome Finish(Session& session, std::string output_so_far) {
+ProcessResult Finish(Session& session, std::string output_so_far) {
   if (session.input != session.output)
     CloseIfOpen(session.input);
   // Drained while waiting, so that a full pipe or terminal never holds the program up.
-  Outcome outcome =
+  ProcessResult outcome =
       CollectUntilEnd(session.pid, session.output, session.error, std::move(output_so_far));
   CloseIfOpen(session.output);
   if (session.pending_input != session.input)

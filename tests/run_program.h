@@ -47,7 +47,8 @@ struct Launch {
   unsigned long long file_size_limit = 0;
 };
 
-struct Outcome {
+// How a run of the program ended, and what it wrote.
+struct ProcessResult {
   std::string output;  // standard output, where the sink can be read back
   std::string error;
   int exit_status = -1;  // -1 when the process was killed
@@ -56,7 +57,7 @@ struct Outcome {
 };
 
 // Runs the program to its end with all input given at once.
-Outcome RunToEnd(const Launch& launch);
+ProcessResult RunToEnd(const Launch& launch);
 
 // Calls `step` until it returns true. If the program `pid` has not got so far within `seconds`,
 // ends the program, fails the test saying what was `awaited`, and returns false. The
@@ -78,6 +79,10 @@ struct Session {
 // mode, so that bytes pass unchanged.
 Session Start(bool terminal, const std::string& program = "");
 
+// Turns the terminal's line editing on, still without echo: a read then takes one line at a
+// time, and Ctrl+D typed at the start of a line makes one read return nothing.
+void EditLines(Session& session);
+
 void Type(Session& session, std::string_view text);
 
 // Everything the program has written so far that has not been read yet.
@@ -96,7 +101,7 @@ bool WaitUntilWaitingForInput(Session& session);
 void HangUp(Session& session);
 
 // Ends the input, reads the rest of the output and waits for the exit.
-Outcome Finish(Session& session, std::string output_so_far);
+ProcessResult Finish(Session& session, std::string output_so_far);
 
 // A copy of the built program under another file name, in a fresh directory.
 std::string CopyOfProgram(const std::string& file_name);

@@ -19,15 +19,15 @@ constexpr platform::Handle ErrorHandle = 2;
 
 struct Machine {
   const RunSetup* setup;
-  Outcome* outcome;
+  RunRecord* record;
   std::size_t input_position;
   std::size_t reads_delivered;  // the reads that did not fail
 };
 
 const RunSetup Idle = {.discard_output = true,
                        .call_limit = std::numeric_limits<std::size_t>::max()};
-Outcome IdleOutcome;
-Machine Current = {&Idle, &IdleOutcome, 0, 0};
+RunRecord IdleRecord;
+Machine Current = {&Idle, &IdleRecord, 0, 0};
 
 // Carries the exit status from platform::ExitProcess back to RunProgram, past the program's
 // own frames, which hold nothing that needs cleaning up.
@@ -37,7 +37,7 @@ struct ProcessEnded {
 
 // Counts a read or write of standard input or output; true when it is the one to fail.
 bool CountedCallFails() {
-  std::size_t call = ++Current.outcome->counted_calls;
+  std::size_t call = ++Current.record->counted_calls;
   if (call > Current.setup->call_limit) {
     std::fprintf(stderr, "stand-in platform: the run made more than %zu calls; it hangs\n",
                  Current.setup->call_limit);
@@ -48,7 +48,7 @@ bool CountedCallFails() {
 
 void Record(Stream stream, std::string_view bytes, bool failed, std::size_t asked = 0) {
   if (!Current.setup->discard_output)
-    Current.outcome->calls.push_back({stream, std::string(bytes), failed, asked});
+    Current.record->calls.push_back({stream, std::string(bytes), failed, asked});
 }
 
 Stream StreamOf(platform::Handle handle) {
@@ -59,22 +59,22 @@ Stream StreamOf(platform::Handle handle) {
 
 }  // namespace
 
-Outcome RunProgram(const RunSetup& setup, const std::function<void()>& program) {
-  Outcome outcome;
-  Current = {&setup, &outcome, 0, 0};
+RunRecord RunProgram(const RunSetup& setup, const std::function<void()>& program) {
+  RunRecord record;
+  Current = {&setup, &record, 0, 0};
   try {
     program();
-    outcome.exit_status = 0;
+    record.exit_status = 0;
   } catch (const ProcessEnded& end) {
-    outcome.exit_status = end.status;
+    record.exit_status = end.status;
   }
-  Current = {&Idle, &IdleOutcome, 0, 0};
-  return outcome;
+  Current = {&Idle, &IdleRecord, 0, 0};
+  return record;
 }
 
-std::string HandedToOutput(const Outcome& outcome) {
+std::string HandedToOutput(const RunRecord& record) {
   std::string handed;
-  for (const Call& call : outcome.calls) {
+  for (const Call& call : record.calls) {
     if (call.stream == Stream::Output)
       handed += call.bytes;
   }
@@ -91,7 +91,7 @@ void PrepareProcess() {}
 
 Handle StandardHandle(StandardStream stream) {
   if (stream == StandardStream::Output &&
-      ++Current.outcome->output_handle_lookups <= Current.setup->missing_output_handles)
+      ++Current.record->output_handle_lookups <= Current.setup->missing_output_handles)
     return NoHandle;
   return stream == StandardStream::Input    ? stand_in::InputHandle
          : stream == StandardStream::Output ? stand_in::OutputHandle
@@ -101,7 +101,7 @@ Handle StandardHandle(StandardStream stream) {
 FileKind KindOf(Handle handle) {
   if (handle != stand_in::OutputHandle)
     return FileKind::Other;
-  ++Current.outcome->output_kind_lookups;
+  ++Current.record->output_kind_lookups;
   const stand_in::RunSetup& setup = *Current.setup;
   return setup.output_kind_unknown ? FileKind::Unknown
          : setup.console_output    ? FileKind::CharacterDevice
@@ -110,7 +110,7 @@ FileKind KindOf(Handle handle) {
 
 void Close(Handle handle) {
   if (handle == stand_in::OutputHandle)
-    ++Current.outcome->output_closes;
+    ++Current.record->output_closes;
 }
 
 Transfer ReadSome(Handle handle, char* buffer, std::size_t capacity) {
@@ -139,27 +139,32 @@ Transfer WriteSome(Handle handle, const char* data, std::size_t size) {
   if (fails)
     return {0, setup.error};
   if (stream == stand_in::Stream::Error)
-    Current.outcome->error.append(data, count);
+    Current.record->error.append(data, count);
   else if (!setup.discard_output)
-    Current.outcome->output.append(data, count);
+    Current.record->output.append(data, count);
   return {count, 0};
 }
 
 bool ReadPerformanceCounter(std::uint64_t& count) {
+  if (Current.setup->counter_unreadable)
+    return false;
   count = Current.setup->counter;
   return true;
 }
 
 std::uint32_t TickCount() {
-  return 0;
+  return Current.setup->ticks;
 }
 
 void ModuleName(char* buffer, std::size_t capacity) {
-  std::snprintf(buffer, capacity, "%s", "transpose");
+  std::snprintf(buffer, capacity, "%.*s", static_cast<int>(stand_in::ProgramName.size()),
+                stand_in::ProgramName.data());
 }
 
+// The stand-in has no image of its own: the address's low 32 bits, as where a system finds no
+// image.
 std::uintptr_t ImageOffset(const void* code_address) {
-  return reinterpret_cast<std::uintptr_t>(code_address);
+  return reinterpret_cast<std::uintptr_t>(code_address) & 0xFFFFFFFFu;
 }
 
 const char* SystemErrorMessage(std::int32_t) {

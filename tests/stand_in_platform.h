@@ -1,7 +1,8 @@
-// A platform layer for running the program's own code inside a test, a benchmark or a fuzz
-// target: standard input is served from given bytes, standard output and standard error go
-// into memory, any one read or write can be made to fail, and the end of the process returns
-// to the caller instead.
+// A stand-in operating system for running the program's own code inside a test, a benchmark or
+// a fuzz target: the platform layer's functions, with standard input served from given bytes,
+// standard output and standard error taken into memory, any one read or write made to fail,
+// clocks that read what they are told, and the end of the process returning to the caller.
+// It runs whatever code it is given; tests/in_process_run.h runs the whole program on it.
 #ifndef TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 #define TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 
@@ -12,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run.h"
-
 namespace stand_in {
+
+// The program file's name, as the stand-in gives it for the diagnostic.
+inline constexpr std::string_view ProgramName = "transpose";
 
 struct RunSetup {
   std::string_view input = {};
@@ -28,7 +30,9 @@ struct RunSetup {
   // 0 for none.
   std::size_t failing_call = 0;
   std::int32_t error = 0;
-  std::uint64_t counter = 0;  // what the high-resolution counter reads
+  std::uint64_t counter = 0;        // what the high-resolution counter reads
+  bool counter_unreadable = false;  // the high-resolution counter cannot be read
+  std::uint32_t ticks = 0;          // what the millisecond tick count reads
   // So many requests for the standard output handle find none before one succeeds.
   int missing_output_handles = 0;
   bool output_kind_unknown = false;  // the type of standard output cannot be told
@@ -49,7 +53,8 @@ struct Call {
   std::size_t asked = 0;
 };
 
-struct Outcome {
+// What the stand-in recorded of one run.
+struct RunRecord {
   int exit_status = -1;
   std::string output;  // what standard output took
   std::string error;   // what standard error took
@@ -60,14 +65,14 @@ struct Outcome {
   int output_kind_lookups = 0;    // how often the type of standard output was asked for
 };
 
-// Runs `program`, by default the whole program from its start to its exit, on `setup`. Outside
-// such a run the stand-in has no input, discards the output and its counter reads 0, which
-// serves the benchmarks.
-Outcome RunProgram(const RunSetup& setup, const std::function<void()>& program = app::Run);
+// Runs `program` on `setup` until it returns or ends the process. Outside such a run the
+// stand-in has no input, discards the output and its clocks read 0, which serves the
+// benchmarks.
+RunRecord RunProgram(const RunSetup& setup, const std::function<void()>& program);
 
 // Bytes written to standard output (including those of a failed write) in order: what was
 // handed to the system.
-std::string HandedToOutput(const Outcome& outcome);
+std::string HandedToOutput(const RunRecord& record);
 
 }  // namespace stand_in
 

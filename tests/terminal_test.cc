@@ -29,13 +29,30 @@ TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
   shown += TakeAvailable(session);
   std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
   Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
-  EXPECT_EQ(shown, dialogue + Printout(FirstTitle, grid)) << "the whole printout, then the pause";
+  EXPECT_EQ(shown, OutputAtPause(1, dialogue, grid)) << "the whole printout, then the pause";
 
   Type(session, "\n");
-  shown += ReadUntil(session, Printout(SecondTitle, Transposed(grid)));
+  shown += ReadUntil(session, OutputAtPause(2, dialogue, grid).substr(shown.size()));
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   Type(session, "\n");
   ExpectCompleteRun(Finish(session, shown), dialogue, 3);
+}
+
+// Ctrl+D ends a terminal's input for the rest of the run, though the terminal would deliver
+// more lines: at the first pause it lets the run go on, and the second pause meets the end too.
+TEST(TerminalTest, CtrlDAtTheFirstPauseEndsTheInputForGood) {
+  Session session = Start(/*terminal=*/true);
+  EditLines(session);
+  std::string shown = ReadUntil(session, Prompt);
+  Type(session, "2\n");
+  shown += ReadUntil(session, Heading(FirstTitle));
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  Type(session, "\x04");
+  shown += ReadUntil(session, Heading(SecondTitle));
+  EXPECT_FALSE(WaitUntilWaitingForInput(session)) << "waits at the second pause";
+  shown += TakeAvailable(session);
+  HangUp(session);  // a program still waiting stops at its read
+  ExpectCompleteRun(Finish(session, shown), Prompt, 2);
 }
 
 // A terminal that goes away while the program waits at a pause fails that pause's read. Both

@@ -43,9 +43,9 @@ TEST(UnboundedInputTest, HugeTokenAndHugeLineInConstantMemory) {
   // A token of 8 MiB and a line of 16 MiB: each far beyond any buffer the program could keep
   // unnoticed, and each at least twice the growth in memory that the check below lets pass.
   const std::string short_input = EntryFile(1, 1), huge_input = EntryFile(128, 256);
-  Outcome small = RunToEnd({.input_file = short_input, .source = Source::File});
+  ProcessResult small = RunToEnd({.input_file = short_input, .source = Source::File});
   ExpectCompleteRun(small, dialogue, 3);
-  Outcome huge = RunToEnd({.input_file = huge_input, .source = Source::File});
+  ProcessResult huge = RunToEnd({.input_file = huge_input, .source = Source::File});
   ExpectCompleteRun(huge, dialogue, 3);
   std::remove(short_input.c_str());
   std::remove(huge_input.c_str());

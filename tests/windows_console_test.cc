@@ -29,18 +29,19 @@ TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
   std::string shown = ScreenWhenQuiet(console);
   Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
   ASSERT_FALSE(grid.empty()) << shown;
-  std::string first = Printout(FirstTitle, grid);
-  EXPECT_EQ(shown, dialogue + first) << "the whole printout, then the pause";
+  EXPECT_EQ(shown, OutputAtPause(1, dialogue, grid, LineEnd))
+      << "the whole printout, then the pause";
 
-  std::string second = Printout(SecondTitle, Transposed(grid));
-  TypeUntil(console, "\r", second);
-  EXPECT_EQ(ScreenWhenQuiet(console), dialogue + first + "\r\n" + second);
+  // Enter at a pause shows as a line end.
+  std::string at_second_pause = OutputAtPause(2, dialogue, grid, LineEnd);
+  TypeUntil(console, "\r", at_second_pause.substr(shown.size()));
+  EXPECT_EQ(ScreenWhenQuiet(console), at_second_pause);
 
   TypeKeys(console, "\r");
-  Outcome outcome = FinishOnConsole(console);
+  ProcessResult outcome = FinishOnConsole(console);
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.output, dialogue + first + "\r\n" + second + "\r\n");
+  EXPECT_EQ(outcome.output, CompleteRunOutput(dialogue, grid, LineEnd));
 }
 
 // A console that goes away while the program waits at a pause fails that pause's read. Both
@@ -56,7 +57,7 @@ TEST(WindowsConsoleTest, ConsoleGoneAtAPauseStopsTheRun) {
       TypeUntil(console, "\r", Heading(SecondTitle));
     ScreenWhenQuiet(console);
     HangUp(console.session);
-    Outcome outcome = FinishOnConsole(console);
+    ProcessResult outcome = FinishOnConsole(console);
     addresses.insert(ExpectStopped(outcome, IoError(21)));  // the device is not ready
   }
   EXPECT_EQ(addresses.size(), 1u);
@@ -68,7 +69,7 @@ TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
   ConsoleSession at_prompt = StartOnConsole();
   ScreenUntil(at_prompt, Prompt);
   TypeKeys(at_prompt, "\x1a\r");
-  Outcome stopped = FinishOnConsole(at_prompt);
+  ProcessResult stopped = FinishOnConsole(at_prompt);
   ExpectStopped(stopped, EndOfInput);
   EXPECT_EQ(stopped.output.find(Rejection), std::string::npos) << stopped.output;
 
@@ -77,7 +78,7 @@ TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
   ScreenUntil(at_pause, Prompt);
   TypeUntil(at_pause, "2\r", Heading(FirstTitle));
   TypeKeys(at_pause, "\x1a\r");
-  Outcome completed = FinishOnConsole(at_pause);
+  ProcessResult completed = FinishOnConsole(at_pause);
   EXPECT_EQ(completed.exit_status, 0);
   EXPECT_EQ(completed.error, "");
   EXPECT_NE(completed.output.find(Heading(SecondTitle)), std::string::npos) << completed.output;

@@ -12,7 +12,7 @@ namespace {
 
 // Runs the program through the launcher, which sets its standard handles as `how` says (see
 // tests/launcher.cc) and hands it `input` where its standard input is the launcher's own.
-Outcome RunLaunched(const std::string& how, const std::string& input) {
+ProcessResult RunLaunched(const std::string& how, const std::string& input) {
   // Wine shows the Linux root as drive Z:.
   return RunToEnd({.input = input,
                    .arguments = {how, std::string("Z:") + TRANSPOSE_PROGRAM},
@@ -26,7 +26,7 @@ TEST(WindowsHandlesTest, BrokenPipeEndsTheInput) {
   ExpectCompleteRun(RunLaunched("pipe", "2\n"), Prompt, 2);
 
   // No size can come any more: the end of the input stops the run, not a failed read.
-  Outcome outcome = RunLaunched("pipe", "");
+  ProcessResult outcome = RunLaunched("pipe", "");
   EXPECT_EQ(outcome.output, Prompt);
   ExpectStopped(outcome, EndOfInput);
 }
@@ -34,7 +34,7 @@ TEST(WindowsHandlesTest, BrokenPipeEndsTheInput) {
 TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
   for (const char* how : {"input-null", "input-invalid"}) {
     SCOPED_TRACE(how);
-    Outcome outcome = RunLaunched(how, "2\n\n\n");
+    ProcessResult outcome = RunLaunched(how, "2\n\n\n");
     EXPECT_EQ(outcome.output, Prompt) << "the prompt goes out before the read that fails";
     ExpectStopped(outcome, IoError(104));
   }

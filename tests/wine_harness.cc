@@ -109,8 +109,8 @@ std::string TypeUntil(ConsoleSession& console, std::string_view keys, std::strin
   return ScreenUntil(console, marker);
 }
 
-Outcome FinishOnConsole(ConsoleSession& console) {
-  Outcome outcome = Finish(console.session, console.drawn);
+ProcessResult FinishOnConsole(ConsoleSession& console) {
+  ProcessResult outcome = Finish(console.session, console.drawn);
   outcome.output = CleanScreen(outcome.output);
   return outcome;
 }

@@ -44,7 +44,7 @@ void TypeKeys(ConsoleSession& console, std::string_view keys);
 std::string TypeUntil(ConsoleSession& console, std::string_view keys, std::string_view marker);
 
 // Waits for the program's exit; the outcome's output is the whole screen, cleaned.
-Outcome FinishOnConsole(ConsoleSession& console);
+ProcessResult FinishOnConsole(ConsoleSession& console);
 
 }  // namespace testing_support
 
