@@ -91,9 +91,12 @@ void ModuleName(char* buffer, std::size_t capacity) {
     std::string_view file_path = ProgramFilePath();
     path = file_path.empty() ? StartedName() : file_path;
   }
-  std::string_view name = path.substr(path.rfind('/') + 1);
-  std::size_t length = name.size() < capacity ? name.size() : capacity - 1;
-  std::memcpy(buffer, name.data(), length);
+  // Not substr, whose check of its bounds would bring the exception runtime into the program.
+  if (std::size_t slash = path.rfind('/'); slash != std::string_view::npos) {
+    path.remove_prefix(slash + 1);
+  }
+  std::size_t length = path.size() < capacity ? path.size() : capacity - 1;
+  std::memcpy(buffer, path.data(), length);
   buffer[length] = '\0';
 }
 
