@@ -43,7 +43,7 @@ help:
 	  all 'builds the program, build/default/transpose (the default target: plain make)' \
 	  run 'builds the program quietly and starts it' \
 	  test 'builds the Linux program and its tests and runs them; the other builds and checks' \
-	  '' 'are tested by windows, windows32, linux-arm64, test-installed, check-budget, sanitize, fuzz' \
+	  '' 'run in windows, windows32, linux-arm64, test-installed, check-budget, sanitize, fuzz' \
 	  windows-build 'builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, -x64)' \
 	  windows 'windows-build, then the end-to-end tests on the 64-bit program under Wine' \
 	  windows32 'the same end-to-end tests on the 32-bit program, under emulated 32-bit Wine' \
@@ -53,7 +53,7 @@ help:
 	  bench 'runs the benchmarks and the whole-run measurement (see bench/README.md)' \
 	  check-budget 'fails when a whole run is over its budget of instructions, heap or memory' \
 	  package 'writes the amd64 .deb and the Windows zip into build/packages' \
-	  linux-arm64-package 'cross-builds the program for arm64 and writes its .deb into build/packages' \
+	  linux-arm64-package 'cross-builds the arm64 program and writes its .deb into build/packages' \
 	  linux-arm64 'linux-arm64-package, then the end-to-end tests on it under user-mode emulation' \
 	  dist 'writes the source package, build/packages/transpose-VERSION.tar.gz (git archive)' \
 	  test-installed 'the end-to-end tests on an installed program: PROGRAM=/usr/bin/transpose' \
