@@ -5,7 +5,7 @@
 # transpose.exe (component "program"), a README and the licence for a Windows user (component
 # "documentation") at the top of the prefix, as a folder to unpack anywhere.
 #
-# CPack writes two packages from a Linux build:
+# CPack writes these packages from a Linux build:
 # - DEB, transpose_VERSION_amd64.deb (transpose_VERSION_arm64.deb from the linux-arm64 build),
 #   from this build's own install and its "debian" component;
 # - ZIP, transpose-VERSION-windows.zip, from the install of the two Windows builds named by
