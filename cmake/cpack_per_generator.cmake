@@ -9,7 +9,8 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
 endif()
 
 # The time of every file in the packages, unless the environment sets one: the source's date
-# (cmake/source_date.cmake), so that one source gives the same packages.
+# (cmake/source_date.cmake), so that one source gives the same packages. The strip of each
+# Windows program, as it is packed, writes that time into the program's header too.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_TRANSPOSE_SOURCE_DATE_EPOCH})
 endif()

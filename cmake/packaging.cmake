@@ -15,13 +15,8 @@
 #   its own (CPACK_INSTALL_CMAKE_PROJECTS). cmake/cpack_per_generator.cmake chooses them.
 
 include(GNUInstallDirs)
-include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
 
 if(WIN32)
-  # The linker writes a time stamp into the program's header: SOURCE_DATE_EPOCH's time where it
-  # is set, which here is the source's date, so that one source gives the same program.
-  set_property(TARGET transpose PROPERTY CXX_LINKER_LAUNCHER
-    ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${TRANSPOSE_SOURCE_DATE_EPOCH})
   install(TARGETS transpose RUNTIME DESTINATION . COMPONENT program)
   # Text files with Windows' line ends, which every Windows editor shows as lines.
   configure_file(${PROJECT_SOURCE_DIR}/doc/README.windows.txt.in ${PROJECT_BINARY_DIR}/README.txt
@@ -44,6 +39,7 @@ install(CODE "
   endif()")
 
 # The page's title line names the version it describes and the source's date.
+include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
 configure_file(${PROJECT_SOURCE_DIR}/doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1
   @ONLY)
 
