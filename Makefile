@@ -1,5 +1,10 @@
 # Shortcuts over the CMake presets. CI sets CI=true and so builds with warnings as errors.
 PRESET := $(if $(CI),ci,default)
+# A failure anywhere in a pipeline fails the recipe line.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+# The version, from project() in CMakeLists.txt: for the source package's name.
+VERSION := $(shell sed -n 's/^project.transpose VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # Configures and builds each preset named in $(1), with the cache settings in $(2).
 build_presets = for preset in $(1); do \
@@ -8,7 +13,7 @@ build_presets = for preset in $(1); do \
 	done
 
 .PHONY: all run help test windows-build windows windows32 sanitize fuzz bench-build bench \
-	check-budget package test-installed
+	check-budget package linux-arm64-package linux-arm64 dist test-installed
 
 # Builds the program, build/$(PRESET)/transpose; the default target.
 all:
@@ -16,17 +21,29 @@ all:
 	cmake --build --preset $(PRESET) --target transpose
 
 # Builds the program and starts it. The build's output is shown only when the build fails, so
-# that the screen holds the dialogue alone.
+# that the screen holds the dialogue alone; a build that has work to do (a first configure, a
+# compile or a link) says so in one line as it starts that work.
 run:
-	@output=$$($(MAKE) --no-print-directory all 2>&1) || { printf '%s\n' "$$output"; exit 1; }
+	@output=$$($(MAKE) --no-print-directory all 2>&1 | $(say_when_building)) || \
+	  { printf '%s\n' "$$output"; exit 1; }
 	@./build/$(PRESET)/transpose
+
+# Passes the build's output through, and writes "building transpose..." to standard error at
+# the first line of work.
+say_when_building = while IFS= read -r line; do \
+	  case $$line in '-- The CXX compiler identification'* | *'Building CXX'* | *'Linking CXX'*) \
+	    [[ -n $${told:-} ]] || echo 'building transpose...' >&2; told=yes ;; \
+	  esac; \
+	  printf '%s\n' "$$line"; \
+	done
 
 # Lists the targets, one line each.
 help:
-	@printf '%-16s%s\n' \
+	@printf '%-21s%s\n' \
 	  all 'builds the program, build/default/transpose (the default target: plain make)' \
 	  run 'builds the program quietly and starts it' \
-	  test 'builds everything and runs every test' \
+	  test 'builds the Linux program and its tests and runs them; the other builds and checks' \
+	  '' 'run in windows, windows32, linux-arm64, test-installed, check-budget, sanitize, fuzz' \
 	  windows-build 'builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, -x64)' \
 	  windows 'windows-build, then the end-to-end tests on the 64-bit program under Wine' \
 	  windows32 'the same end-to-end tests on the 32-bit program, under emulated 32-bit Wine' \
@@ -35,12 +52,18 @@ help:
 	  bench-build 'builds the benchmarks (needs libbenchmark-dev)' \
 	  bench 'runs the benchmarks and the whole-run measurement (see bench/README.md)' \
 	  check-budget 'fails when a whole run is over its budget of instructions, heap or memory' \
-	  package 'writes the .deb and the Windows zip into build/packages' \
+	  package 'writes the amd64 .deb and the Windows zip into build/packages' \
+	  linux-arm64-package 'cross-builds the arm64 program and writes its .deb into build/packages' \
+	  linux-arm64 'linux-arm64-package, then the end-to-end tests on it under user-mode emulation' \
+	  dist 'writes the source package, build/packages/transpose-VERSION.tar.gz (git archive)' \
 	  test-installed 'the end-to-end tests on an installed program: PROGRAM=/usr/bin/transpose' \
 	  help 'lists these targets' \
 	  CI=true 'with any target: warnings as errors, as CI builds'
 
-# Builds everything and runs every test.
+# Builds the Linux build with its tests and runs them: unit tests, the in-process tests and the
+# end-to-end tests on build/$(PRESET)/transpose. windows, windows32, linux-arm64 and
+# test-installed run the end-to-end tests on the other builds; check-budget, sanitize and fuzz
+# the other checks.
 test:
 	cmake --workflow --preset $(PRESET)
 
@@ -55,12 +78,12 @@ windows: windows-build
 	ctest --preset wine
 
 # The same end-to-end tests on the 32-bit transpose.exe (in build/wine32), under 32-bit Wine,
-# which runs here under user-mode emulation: tests/win32_execution.sh sets that up first where
+# which runs here under user-mode emulation: tests/emulated_execution.sh sets that up first where
 # it is missing. Emulation can stall a run, so a test that runs out of ctest's time (400 s; the
 # harness's own deadline is set beyond it) runs once more; a test that fails is never repeated.
 windows32:
 	$(call build_presets,windows-x86 wine32)
-	tests/win32_execution.sh
+	tests/emulated_execution.sh i386
 	ctest --preset wine32
 
 # Builds everything with clang under AddressSanitizer and UBSan and runs every test on it.
@@ -91,10 +114,36 @@ check-budget: bench-build
 	python3 bench/run_benchmarks.py build/bench --gate
 
 # The packages, in build/packages: transpose_VERSION_amd64.deb from a Release build in
-# build/package, and transpose-VERSION-windows.zip with both Windows programs.
+# build/package, and transpose-VERSION-windows.zip with both Windows programs. Every time in
+# them is the source's date (cmake/source_date.cmake), so that one source gives the same bytes.
 package: windows-build
 	$(call build_presets,package)
 	cpack --preset package
+	$(write_checksums)
+
+# Linux on arm64: linux-arm64-package cross-compiles build/linux-arm64/transpose and writes
+# transpose_VERSION_arm64.deb; linux-arm64 then runs the end-to-end tests, built for this
+# machine (in build/linux-arm64-tests), on that program under user-mode emulation, which
+# tests/emulated_execution.sh sets up first where it is missing.
+linux-arm64-package:
+	$(call build_presets,linux-arm64)
+	cpack --preset linux-arm64
+	$(write_checksums)
+
+linux-arm64: linux-arm64-package
+	tests/emulated_execution.sh aarch64
+	$(call build_presets,linux-arm64-tests)
+	ctest --preset linux-arm64-tests
+
+# The source package: the committed tree (HEAD) under one folder, transpose-VERSION/, with the
+# commit's time on every file, so that one commit gives the same archive.
+dist:
+	mkdir -p build/packages
+	git archive --prefix=transpose-$(VERSION)/ -o build/packages/transpose-$(VERSION).tar.gz HEAD
+	$(write_checksums)
+
+# build/packages/SHA256SUMS: the checksum of each package there, as `sha256sum -c` reads them.
+write_checksums = cd build/packages && sha256sum transpose[-_]* > SHA256SUMS
 
 # The end-to-end tests on an installed program: make test-installed PROGRAM=/usr/bin/transpose
 test-installed:

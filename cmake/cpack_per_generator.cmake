@@ -7,3 +7,10 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-windows")
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_TRANSPOSE_WINDOWS_PROJECTS}")
 endif()
+
+# The time of every file in the packages, unless the environment sets one: the source's date
+# (cmake/source_date.cmake), so that one source gives the same packages. The strip of each
+# Windows program, as it is packed, writes that time into the program's header too.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_TRANSPOSE_SOURCE_DATE_EPOCH})
+endif()

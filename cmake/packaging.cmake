@@ -5,8 +5,9 @@
 # transpose.exe (component "program"), a README and the licence for a Windows user (component
 # "documentation") at the top of the prefix, as a folder to unpack anywhere.
 #
-# CPack writes two packages from a Linux build:
-# - DEB, transpose_VERSION_amd64.deb, from this build's own install and its "debian" component;
+# CPack writes these packages from a Linux build:
+# - DEB, transpose_VERSION_amd64.deb (transpose_VERSION_arm64.deb from the linux-arm64 build),
+#   from this build's own install and its "debian" component;
 # - ZIP, transpose-VERSION-windows.zip, from the install of the two Windows builds named by
 #   TRANSPOSE_WINDOWS_X86_BUILD and TRANSPOSE_WINDOWS_X64_BUILD (the package preset sets them).
 #   A CMake build tree targets one system, so the archive cannot come from this build's own
@@ -36,13 +37,9 @@ install(CODE "
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/transpose\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
-# The program is linked statically on purpose (see TRANSPOSE_STATIC_LINK): the Debian package
-# tells lintian so. Only the package installs this.
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides RENAME transpose
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-  COMPONENT debian EXCLUDE_FROM_ALL)
 
-# The page's title line names the version it describes.
+# The page's title line names the version it describes and the source's date.
+include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
 configure_file(${PROJECT_SOURCE_DIR}/doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1
   @ONLY)
 
@@ -63,6 +60,17 @@ endfunction()
 
 transpose_compress(${PROJECT_BINARY_DIR}/doc/transpose.1 transpose.1)
 install(FILES ${PROJECT_BINARY_DIR}/transpose.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The packages are built on Linux: Debian's, and the Windows zip beside it.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()
+endif()
+
+# The program is linked statically on purpose (see TRANSPOSE_STATIC_LINK): the Debian package
+# tells lintian so. Only the package installs this.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides RENAME transpose
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(TRANSPOSE_WINDOWS_X86_BUILD "" CACHE PATH "A 32-bit Windows build tree, for the ZIP package")
 set(TRANSPOSE_WINDOWS_X64_BUILD "" CACHE PATH "A 64-bit Windows build tree, for the ZIP package")
@@ -89,6 +97,8 @@ if(TRANSPOSE_WINDOWS_X86_BUILD AND TRANSPOSE_WINDOWS_X64_BUILD)
     ${TRANSPOSE_WINDOWS_X64_BUILD} transpose documentation /)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_per_generator.cmake)
+# Every file's time in the packages: the source's date.
+set(CPACK_TRANSPOSE_SOURCE_DATE_EPOCH ${TRANSPOSE_SOURCE_DATE_EPOCH})
 
 # What the DEB package installs: this build's install, and the "debian" component, which a
 # plain install leaves out.
@@ -98,6 +108,11 @@ set(CPACK_TRANSPOSE_DEBIAN_PROJECTS
 # No Depends: the program is linked statically (TRANSPOSE_STATIC_LINK, on in the package
 # preset) and needs no other package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Debian's name for the machine, which CPack takes from the machine it runs on: for a cross
+# build it must come from the target.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
@@ -143,4 +158,8 @@ install(FILES ${PROJECT_BINARY_DIR}/debian/README ${PROJECT_BINARY_DIR}/debian/c
   ${PROJECT_BINARY_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
+# The source package is `make dist`, the committed tree from git archive. CMake adds a target
+# package_source for a source configuration at CPack's usual place; elsewhere, it adds none, and
+# nothing packs the build tree.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.unused.cmake)
 include(CPack)
