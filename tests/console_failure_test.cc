@@ -59,12 +59,51 @@ struct FailureCase {
 const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "cell",
                   Close = "close";
 
-// The place in a run of size 100 of the first byte after the output block `block`, counted
-// from 1.
+// Where the first byte after the output block `block`, counted from 1, falls among the rows of
+// the first printout of a run of size 100.
+std::size_t OffsetAfter(int block) {
+  return static_cast<std::size_t>(block) * OutputBlockSize - Prompt.size() -
+         Heading(FirstTitle).size();
+}
+
+// The place of that byte in a run of size 100.
 std::string PlaceAfter(int block) {
-  std::size_t offset = static_cast<std::size_t>(block) * OutputBlockSize - Prompt.size() -
-                       Heading(FirstTitle).size();
-  return PlaceInRows(offset, 100);
+  return PlaceInRows(OffsetAfter(block), 100);
+}
+
+// The column of the cell whose bytes straddle the end of the output block `block`; 0 when the
+// block ends between two cells or in a line end.
+std::size_t ColumnCutBy(int block) {
+  std::size_t in_row = OffsetAfter(block) % RowSize(100);
+  if (in_row >= 100 * CellSize || in_row % CellSize == 0)
+    return 0;
+  return in_row / CellSize + 1;
+}
+
+// The first output block whose end cuts a cell in `column` of the first printout of a run of
+// size 100.
+int FirstBlockCutting(std::size_t column) {
+  for (int block = 1; OffsetAfter(block) < 100 * RowSize(100); ++block) {
+    if (ColumnCutBy(block) == column)
+      return block;
+  }
+  ADD_FAILURE() << "no output block ends within a cell in column " << column;
+  return 1;
+}
+
+// Where the rows of the second printout of a run of size 100 start in its output.
+std::size_t SecondPrintoutRows() {
+  return Prompt.size() + PrintoutSize(FirstTitle, 100) + Heading(SecondTitle).size();
+}
+
+// The first row of the second printout of a run of size 100 whose line end fills an output
+// block exactly, counted from 1; 0 when there is none.
+std::size_t RowFillingABlock() {
+  for (std::size_t row = 1; row < 100; ++row) {
+    if ((SecondPrintoutRows() + row * RowSize(100)) % OutputBlockSize == 0)
+      return row;
+  }
+  return 0;
 }
 
 // Runs of size 100 to a regular file that may grow only to a limit halfway into a block. The
@@ -73,8 +112,14 @@ std::string PlaceAfter(int block) {
 // left at its default, which would kill a program that did not ignore it.
 std::vector<FailureCase> FilesThatCannotGrow() {
   const int too_large = 27;  // EFBIG
+  // The first block, blocks early in the printout that cut cells after their first byte and
+  // after their third, and the first blocks that cut a cell in the last column and in the first.
+  const int blocks[] = {1, 4, 13, 16, 20, 26, FirstBlockCutting(100), FirstBlockCutting(1)};
   std::vector<FailureCase> rows;
-  for (int block : {1, 4, 13, 16, 20, 26, 85, 151}) {
+  for (int block : blocks) {
+    if (ColumnCutBy(block) == 0)
+      ADD_FAILURE() << "output block " << block
+                    << " no longer ends within a cell: " << PlaceAfter(block);
     std::size_t limit = static_cast<std::size_t>(block - 1) * OutputBlockSize + OutputBlockSize / 2;
     rows.push_back({.name = "file size limit reached at " + PlaceAfter(block),
                     .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = limit},
@@ -82,11 +127,15 @@ std::vector<FailureCase> FilesThatCannotGrow() {
                     .message = IoError(too_large),
                     .statement = Cell});
   }
-  // Row 53's line end in the second printout fills a block exactly. That block goes out only
-  // when the next byte does not fit, so the failure is that of row 54's first cell.
-  std::size_t rows_before = 53 * RowSize(100);
-  std::size_t filled =
-      Prompt.size() + PrintoutSize(FirstTitle, 100) + Heading(SecondTitle).size() + rows_before;
+  // A row's line end in the second printout fills a block. That block goes out only when the
+  // next byte does not fit, so the failure is that of the next row's first cell.
+  std::size_t row = RowFillingABlock();
+  if (row == 0) {
+    ADD_FAILURE() << "no line end in the second printout fills an output block";
+    return rows;
+  }
+  std::size_t rows_before = row * RowSize(100);
+  std::size_t filled = SecondPrintoutRows() + rows_before;
   rows.push_back(
       {.name = "file size limit reached at " + PlaceInRows(rows_before, 100) +
                " of the second printout, after a full block",
