@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,15 +81,19 @@ std::size_t ColumnCutBy(int block) {
   return in_row / CellSize + 1;
 }
 
-// The first output block whose end cuts a cell in `column` of the first printout of a run of
-// size 100.
-int FirstBlockCutting(std::size_t column) {
-  for (int block = 1; OffsetAfter(block) < 100 * RowSize(100); ++block) {
-    if (ColumnCutBy(block) == column)
-      return block;
+// The output blocks after which a file of a run of size 100 may not grow: the first, blocks
+// early in the first printout whose ends cut cells after their first byte and after their
+// third, and the first blocks whose ends cut a cell in the last column and in the first.
+std::vector<int> FileLimitBlocks() {
+  std::vector<int> blocks = {1, 4, 13, 16, 20, 26};
+  for (std::size_t column : {100, 1}) {
+    int block = 1;
+    while (OffsetAfter(block) < 100 * RowSize(100) && ColumnCutBy(block) != column)
+      ++block;
+    if (OffsetAfter(block) < 100 * RowSize(100))
+      blocks.push_back(block);
   }
-  ADD_FAILURE() << "no output block ends within a cell in column " << column;
-  return 1;
+  return blocks;
 }
 
 // Where the rows of the second printout of a run of size 100 start in its output.
@@ -112,14 +117,8 @@ std::size_t RowFillingABlock() {
 // left at its default, which would kill a program that did not ignore it.
 std::vector<FailureCase> FilesThatCannotGrow() {
   const int too_large = 27;  // EFBIG
-  // The first block, blocks early in the printout that cut cells after their first byte and
-  // after their third, and the first blocks that cut a cell in the last column and in the first.
-  const int blocks[] = {1, 4, 13, 16, 20, 26, FirstBlockCutting(100), FirstBlockCutting(1)};
   std::vector<FailureCase> rows;
-  for (int block : blocks) {
-    if (ColumnCutBy(block) == 0)
-      ADD_FAILURE() << "output block " << block
-                    << " no longer ends within a cell: " << PlaceAfter(block);
+  for (int block : FileLimitBlocks()) {
     std::size_t limit = static_cast<std::size_t>(block - 1) * OutputBlockSize + OutputBlockSize / 2;
     rows.push_back({.name = "file size limit reached at " + PlaceAfter(block),
                     .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = limit},
@@ -130,10 +129,8 @@ std::vector<FailureCase> FilesThatCannotGrow() {
   // A row's line end in the second printout fills a block. That block goes out only when the
   // next byte does not fit, so the failure is that of the next row's first cell.
   std::size_t row = RowFillingABlock();
-  if (row == 0) {
-    ADD_FAILURE() << "no line end in the second printout fills an output block";
+  if (row == 0)
     return rows;
-  }
   std::size_t rows_before = row * RowSize(100);
   std::size_t filled = SecondPrintoutRows() + rows_before;
   rows.push_back(
@@ -251,6 +248,20 @@ std::vector<FailureCase> FailureCases() {
     rows.insert(rows.end(), files.begin(), files.end());
   }
   return rows;
+}
+
+// The runs to files that cannot grow stop where their names say: each limit's block ends within
+// a cell, those cells include one in the last column and one in the first, and a line end
+// fills a block.
+TEST(FileSizeLimitTest, TheLimitsFallWhereTheRowsSay) {
+  std::set<std::size_t> columns;
+  for (int block : FileLimitBlocks()) {
+    EXPECT_NE(ColumnCutBy(block), 0u) << "block " << block << " ends before " << PlaceAfter(block);
+    columns.insert(ColumnCutBy(block));
+  }
+  EXPECT_TRUE(columns.contains(100)) << "no block ends within a cell in the last column";
+  EXPECT_TRUE(columns.contains(1)) << "no block ends within a cell in the first column";
+  EXPECT_NE(RowFillingABlock(), 0u) << "no line end in the second printout fills a block";
 }
 
 // The table is built once for all tests, since its rows make copies of the program.
