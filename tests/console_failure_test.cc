@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,12 +60,55 @@ struct FailureCase {
 const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "cell",
                   Close = "close";
 
-// The place in a run of size 100 of the first byte after the output block `block`, counted
-// from 1.
+// Where the first byte after the output block `block`, counted from 1, falls among the rows of
+// the first printout of a run of size 100.
+std::size_t OffsetAfter(int block) {
+  return static_cast<std::size_t>(block) * OutputBlockSize - Prompt.size() -
+         Heading(FirstTitle).size();
+}
+
+// The place of that byte in a run of size 100.
 std::string PlaceAfter(int block) {
-  std::size_t offset = static_cast<std::size_t>(block) * OutputBlockSize - Prompt.size() -
-                       Heading(FirstTitle).size();
-  return PlaceInRows(offset, 100);
+  return PlaceInRows(OffsetAfter(block), 100);
+}
+
+// The column of the cell whose bytes straddle the end of the output block `block`; 0 when the
+// block ends between two cells or in a line end.
+std::size_t ColumnCutBy(int block) {
+  std::size_t in_row = OffsetAfter(block) % RowSize(100);
+  if (in_row >= 100 * CellSize || in_row % CellSize == 0)
+    return 0;
+  return in_row / CellSize + 1;
+}
+
+// The output blocks after which a file of a run of size 100 may not grow: the first, blocks
+// early in the first printout whose ends cut cells after their first byte and after their
+// third, and the first blocks whose ends cut a cell in the last column and in the first.
+std::vector<int> FileLimitBlocks() {
+  std::vector<int> blocks = {1, 4, 13, 16, 20, 26};
+  for (std::size_t column : {100, 1}) {
+    int block = 1;
+    while (OffsetAfter(block) < 100 * RowSize(100) && ColumnCutBy(block) != column)
+      ++block;
+    if (OffsetAfter(block) < 100 * RowSize(100))
+      blocks.push_back(block);
+  }
+  return blocks;
+}
+
+// Where the rows of the second printout of a run of size 100 start in its output.
+std::size_t SecondPrintoutRows() {
+  return Prompt.size() + PrintoutSize(FirstTitle, 100) + Heading(SecondTitle).size();
+}
+
+// The first row of the second printout of a run of size 100 whose line end fills an output
+// block exactly, counted from 1; 0 when there is none.
+std::size_t RowFillingABlock() {
+  for (std::size_t row = 1; row < 100; ++row) {
+    if ((SecondPrintoutRows() + row * RowSize(100)) % OutputBlockSize == 0)
+      return row;
+  }
+  return 0;
 }
 
 // Runs of size 100 to a regular file that may grow only to a limit halfway into a block. The
@@ -74,7 +118,7 @@ std::string PlaceAfter(int block) {
 std::vector<FailureCase> FilesThatCannotGrow() {
   const int too_large = 27;  // EFBIG
   std::vector<FailureCase> rows;
-  for (int block : {1, 4, 13, 16, 20, 26, 85, 151}) {
+  for (int block : FileLimitBlocks()) {
     std::size_t limit = static_cast<std::size_t>(block - 1) * OutputBlockSize + OutputBlockSize / 2;
     rows.push_back({.name = "file size limit reached at " + PlaceAfter(block),
                     .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = limit},
@@ -82,11 +126,13 @@ std::vector<FailureCase> FilesThatCannotGrow() {
                     .message = IoError(too_large),
                     .statement = Cell});
   }
-  // Row 53's line end in the second printout fills a block exactly. That block goes out only
-  // when the next byte does not fit, so the failure is that of row 54's first cell.
-  std::size_t rows_before = 53 * RowSize(100);
-  std::size_t filled =
-      Prompt.size() + PrintoutSize(FirstTitle, 100) + Heading(SecondTitle).size() + rows_before;
+  // A row's line end in the second printout fills a block. That block goes out only when the
+  // next byte does not fit, so the failure is that of the next row's first cell.
+  std::size_t row = RowFillingABlock();
+  if (row == 0)
+    return rows;
+  std::size_t rows_before = row * RowSize(100);
+  std::size_t filled = SecondPrintoutRows() + rows_before;
   rows.push_back(
       {.name = "file size limit reached at " + PlaceInRows(rows_before, 100) +
                " of the second printout, after a full block",
@@ -202,6 +248,20 @@ std::vector<FailureCase> FailureCases() {
     rows.insert(rows.end(), files.begin(), files.end());
   }
   return rows;
+}
+
+// The runs to files that cannot grow stop where their names say: each limit's block ends within
+// a cell, those cells include one in the last column and one in the first, and a line end
+// fills a block.
+TEST(FileSizeLimitTest, TheLimitsFallWhereTheRowsSay) {
+  std::set<std::size_t> columns;
+  for (int block : FileLimitBlocks()) {
+    EXPECT_NE(ColumnCutBy(block), 0u) << "block " << block << " ends before " << PlaceAfter(block);
+    columns.insert(ColumnCutBy(block));
+  }
+  EXPECT_TRUE(columns.contains(100)) << "no block ends within a cell in the last column";
+  EXPECT_TRUE(columns.contains(1)) << "no block ends within a cell in the first column";
+  EXPECT_NE(RowFillingABlock(), 0u) << "no line end in the second printout fills a block";
 }
 
 // The table is built once for all tests, since its rows make copies of the program.

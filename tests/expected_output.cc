@@ -68,7 +68,10 @@ std::size_t PrintoutSize(std::string_view title, int n) {
 }
 
 std::size_t CompleteRunSize(std::string_view dialogue, int n) {
-  return dialogue.size() + PrintoutSize(FirstTitle, n) + PrintoutSize(SecondTitle, n);
+  std::size_t size = dialogue.size();
+  for (std::string_view title : Titles)
+    size += PrintoutSize(title, n);
+  return size;
 }
 
 std::string PlaceInRows(std::size_t offset, int n) {

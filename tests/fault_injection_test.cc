@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/failure.h"
 #include "tests/in_process_run.h"
 #include "tests/run_checks.h"
 
@@ -146,10 +147,13 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
 }
 
 // The system's error codes that are also the program's own failure numbers, as Linux's
-// network errors 100 to 106 from a socket are: each reads as "I/O error N", and on the size
-// read it stops the run as any failed read does, instead of rejecting the entry.
+// network errors from a socket can be, with those between them and one either side: each
+// reads as "I/O error N", and on the size read it stops the run as any failed read does,
+// instead of rejecting the entry.
 TEST(FaultInjectionTest, SystemErrorsReadAsTheirNumbersAlsoWhereTheProgramHasItsOwn) {
-  for (std::int32_t code = 100; code <= 106; ++code) {
+  auto [lowest, highest] =
+      std::ranges::minmax(console::OwnFailures, {}, &console::OwnFailure::number);
+  for (std::int32_t code = lowest.number - 1; code <= highest.number + 1; ++code) {
     SCOPED_TRACE("error " + std::to_string(code));
     RunRecord size_read = RunWholeProgram({.input = "3\n\n\n", .failing_call = 1, .error = code});
     EXPECT_EQ(size_read.output, testing_support::Prompt);

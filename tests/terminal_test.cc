@@ -31,15 +31,17 @@ TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
   Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
   EXPECT_EQ(shown, OutputAtPause(1, dialogue, grid)) << "the whole printout, then the pause";
 
-  Type(session, "\n");
-  shown += ReadUntil(session, OutputAtPause(2, dialogue, grid).substr(shown.size()));
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  for (int pause = 2; pause <= Printouts; ++pause) {
+    Type(session, "\n");
+    shown += ReadUntil(session, OutputAtPause(pause, dialogue, grid).substr(shown.size()));
+    ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  }
   Type(session, "\n");
   ExpectCompleteRun(Finish(session, shown), dialogue, 3);
 }
 
 // Ctrl+D ends a terminal's input for the rest of the run, though the terminal would deliver
-// more lines: at the first pause it lets the run go on, and the second pause meets the end too.
+// more lines: at the first pause it lets the run go on, and every later pause meets the end too.
 TEST(TerminalTest, CtrlDAtTheFirstPauseEndsTheInputForGood) {
   Session session = Start(/*terminal=*/true);
   EditLines(session);
@@ -48,27 +50,27 @@ TEST(TerminalTest, CtrlDAtTheFirstPauseEndsTheInputForGood) {
   shown += ReadUntil(session, Heading(FirstTitle));
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   Type(session, "\x04");
-  shown += ReadUntil(session, Heading(SecondTitle));
-  EXPECT_FALSE(WaitUntilWaitingForInput(session)) << "waits at the second pause";
+  shown += ReadUntil(session, Heading(Titles[Printouts - 1]));
+  EXPECT_FALSE(WaitUntilWaitingForInput(session)) << "waits at a later pause";
   shown += TakeAvailable(session);
   HangUp(session);  // a program still waiting stops at its read
   ExpectCompleteRun(Finish(session, shown), Prompt, 2);
 }
 
-// A terminal that goes away while the program waits at a pause fails that pause's read. Both
-// pauses are the one statement that ends a printout, so their diagnostics name one address.
+// A terminal that goes away while the program waits at a pause fails that pause's read. Every
+// pause is the one statement that ends a printout, so their diagnostics name one address.
 TEST(TerminalTest, GoneAtAPauseStopsTheRun) {
   std::set<std::string> addresses;
-  for (int pauses_passed : {0, 1}) {
+  for (int pauses_passed = 0; pauses_passed < Printouts; ++pauses_passed) {
     SCOPED_TRACE(pauses_passed);
     Session session = Start(/*terminal=*/true);
     ReadUntil(session, Prompt);
     Type(session, "2\n");
-    ReadUntil(session, Heading(FirstTitle));
-    if (pauses_passed == 1) {
+    ReadUntil(session, Heading(Titles[0]));
+    for (int printout = 1; printout <= pauses_passed; ++printout) {
       ASSERT_TRUE(WaitUntilWaitingForInput(session));
       Type(session, "\n");
-      ReadUntil(session, Heading(SecondTitle));
+      ReadUntil(session, Heading(Titles[printout]));
     }
     ASSERT_TRUE(WaitUntilWaitingForInput(session));
     HangUp(session);

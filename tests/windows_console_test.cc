@@ -33,9 +33,12 @@ TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
       << "the whole printout, then the pause";
 
   // Enter at a pause shows as a line end.
-  std::string at_second_pause = OutputAtPause(2, dialogue, grid, LineEnd);
-  TypeUntil(console, "\r", at_second_pause.substr(shown.size()));
-  EXPECT_EQ(ScreenWhenQuiet(console), at_second_pause);
+  for (int pause = 2; pause <= Printouts; ++pause) {
+    std::string at_pause = OutputAtPause(pause, dialogue, grid, LineEnd);
+    TypeUntil(console, "\r", at_pause.substr(shown.size()));
+    shown = ScreenWhenQuiet(console);
+    EXPECT_EQ(shown, at_pause);
+  }
 
   TypeKeys(console, "\r");
   ProcessResult outcome = FinishOnConsole(console);
@@ -44,17 +47,17 @@ TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
   EXPECT_EQ(outcome.output, CompleteRunOutput(dialogue, grid, LineEnd));
 }
 
-// A console that goes away while the program waits at a pause fails that pause's read. Both
-// pauses are the one statement that ends a printout, so their diagnostics name one address.
+// A console that goes away while the program waits at a pause fails that pause's read. Every
+// pause is the one statement that ends a printout, so their diagnostics name one address.
 TEST(WindowsConsoleTest, ConsoleGoneAtAPauseStopsTheRun) {
   std::set<std::string> addresses;
-  for (int pauses_passed : {0, 1}) {
+  for (int pauses_passed = 0; pauses_passed < Printouts; ++pauses_passed) {
     SCOPED_TRACE(pauses_passed);
     ConsoleSession console = StartOnConsole();
     ScreenUntil(console, Prompt);
-    TypeUntil(console, "2\r", Heading(FirstTitle));
-    if (pauses_passed == 1)
-      TypeUntil(console, "\r", Heading(SecondTitle));
+    TypeUntil(console, "2\r", Heading(Titles[0]));
+    for (int printout = 1; printout <= pauses_passed; ++printout)
+      TypeUntil(console, "\r", Heading(Titles[printout]));
     ScreenWhenQuiet(console);
     HangUp(console.session);
     ProcessResult outcome = FinishOnConsole(console);
@@ -73,7 +76,7 @@ TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
   ExpectStopped(stopped, EndOfInput);
   EXPECT_EQ(stopped.output.find(Rejection), std::string::npos) << stopped.output;
 
-  // At the first pause the run goes on, and the second pause meets the end of input too.
+  // At the first pause the run goes on, and every later pause meets the end of input too.
   ConsoleSession at_pause = StartOnConsole();
   ScreenUntil(at_pause, Prompt);
   TypeUntil(at_pause, "2\r", Heading(FirstTitle));
@@ -81,7 +84,8 @@ TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
   ProcessResult completed = FinishOnConsole(at_pause);
   EXPECT_EQ(completed.exit_status, 0);
   EXPECT_EQ(completed.error, "");
-  EXPECT_NE(completed.output.find(Heading(SecondTitle)), std::string::npos) << completed.output;
+  EXPECT_NE(completed.output.find(Heading(Titles[Printouts - 1])), std::string::npos)
+      << completed.output;
 }
 
 }  // namespace
