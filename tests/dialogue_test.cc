@@ -101,19 +101,18 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   EXPECT_EQ(TakeAvailable(session), "") << "the prompt stays buffered on a pipe";
 
-  // A second token on the size line is discarded, not taken for the pause's line.
-  Type(session, "10 34\n");
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  // Of the prompt and the first printout, the whole blocks are out.
-  std::size_t first = Prompt.size() + PrintoutSize(FirstTitle, 10);
-  std::string shown = TakeAvailable(session);
-  EXPECT_EQ(shown.size(), InWholeBlocks(first));
-
-  Type(session, "\n");
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  shown += TakeAvailable(session);
-  EXPECT_EQ(shown.size(), InWholeBlocks(first + PrintoutSize(SecondTitle, 10)))
-      << "the second printout written out to the last whole block";
+  // A second token on the size line is discarded, not taken for the first pause's line. At
+  // each pause, of what came before it the whole blocks are out.
+  std::size_t written = Prompt.size();
+  std::string shown;
+  for (int printout = 0; printout < Printouts; ++printout) {
+    Type(session, printout == 0 ? "10 34\n" : "\n");
+    ASSERT_TRUE(WaitUntilWaitingForInput(session));
+    written += PrintoutSize(Titles[printout], 10);
+    shown += TakeAvailable(session);
+    EXPECT_EQ(shown.size(), InWholeBlocks(written))
+        << "printout " << printout + 1 << " written out to the last whole block";
+  }
 
   Type(session, "done\n");
   ExpectCompleteRun(Finish(session, shown), Prompt, 10);
