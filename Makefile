@@ -15,10 +15,17 @@ build_presets = for preset in $(1); do \
 .PHONY: all run help test windows-build windows windows32 sanitize fuzz bench-build bench \
 	check-budget package linux-arm64-package linux-arm64 dist test-installed
 
-# Builds the program, build/$(PRESET)/transpose; the default target.
-all:
-	cmake --preset $(PRESET)
+# Builds the program, build/$(PRESET)/transpose; the default target. It configures only a build
+# folder that has none yet, or whose preset changed since: cmake --build itself configures again
+# when a CMake file changes, and so an up-to-date build costs no configure.
+all: build/$(PRESET)/CMakeCache.txt
 	cmake --build --preset $(PRESET) --target transpose
+
+# A configure from the preset. CMake rewrites its cache only when a value changes: the touch marks
+# the cache as newer than the presets it was configured from.
+build/%/CMakeCache.txt: CMakePresets.json
+	cmake --preset $*
+	touch $@
 
 # Builds the program and starts it. The build's output is shown only when the build fails, so
 # that the screen holds the dialogue alone; a build that has work to do (a first configure, a
