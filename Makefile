@@ -21,11 +21,12 @@ build_presets = for preset in $(1); do \
 all: build/$(PRESET)/CMakeCache.txt
 	cmake --build --preset $(PRESET) --target transpose
 
-# A configure from the preset. CMake rewrites its cache only when a value changes: the touch marks
-# the cache as newer than the presets it was configured from.
+# A configure from the preset. CMake rewrites its cache only when a value changes, so the cache
+# takes the presets' time: no older than them, and no newer than the build files just written
+# from it, which a newer cache would have cmake --build write again.
 build/%/CMakeCache.txt: CMakePresets.json
 	cmake --preset $*
-	touch $@
+	touch -r CMakePresets.json $@
 
 # Builds the program and starts it. The build's output is shown only when the build fails, so
 # that the screen holds the dialogue alone; a build that has work to do (a first configure, a
