@@ -12,8 +12,15 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
+# The processors that the Linux program is cross-built for, by their Debian architectures, and
+# a column of a machine's line in cmake/linux-machines.txt: $(call linux_machine,ARCH,COLUMN),
+# COLUMN 4 being the emulator's name.
+LINUX_MACHINES := $(shell sed -n 's/^\([a-z0-9]\+\) .*/\1/p' cmake/linux-machines.txt)
+linux_machine = $(word $(2),$(shell grep '^$(1) ' cmake/linux-machines.txt))
+
 .PHONY: all run help test windows-build windows windows32 sanitize fuzz bench-build bench \
-	check-budget package linux-arm64-package linux-arm64 dist test-installed
+	check-budget package linux-package linux $(LINUX_MACHINES:%=linux-%) $(LINUX_MACHINES:%=linux-%-package) \
+	dist test-installed
 
 # Builds the program, build/$(PRESET)/transpose; the default target. It configures only a build
 # folder that has none yet, or whose preset changed since: cmake --build itself configures again
@@ -51,7 +58,7 @@ help:
 	  all 'builds the program, build/default/transpose (the default target: plain make)' \
 	  run 'builds the program quietly and starts it' \
 	  test 'builds the Linux program and its tests and runs them; the other builds and checks' \
-	  '' 'run in windows, windows32, linux-arm64, test-installed, check-budget, sanitize, fuzz' \
+	  '' 'run in windows, windows32, linux, test-installed, check-budget, sanitize, fuzz' \
 	  windows-build 'builds transpose.exe for 32- and 64-bit Windows (build/windows-x86, -x64)' \
 	  windows 'windows-build, then the end-to-end tests on the 64-bit program under Wine' \
 	  windows32 'the same end-to-end tests on the 32-bit program, under emulated 32-bit Wine' \
@@ -60,16 +67,19 @@ help:
 	  bench-build 'builds the benchmarks (needs libbenchmark-dev)' \
 	  bench 'runs the benchmarks and the whole-run measurement (see bench/README.md)' \
 	  check-budget 'fails when a whole run is over its budget of instructions, heap or memory' \
-	  package 'writes the amd64 .deb and the Windows zip into build/packages' \
-	  linux-arm64-package 'cross-builds the arm64 program and writes its .deb into build/packages' \
-	  linux-arm64 'linux-arm64-package, then the end-to-end tests on it under user-mode emulation' \
+	  package 'writes the amd64 .deb and archive and the Windows zip into build/packages' \
+	  linux-ARCH-package 'cross-builds the program for ARCH and writes its .deb and archive' \
+	  '' "into build/packages; ARCH: $(LINUX_MACHINES)" \
+	  linux-ARCH 'linux-ARCH-package, then the end-to-end tests on it under user-mode emulation' \
+	  linux-package 'linux-ARCH-package for every ARCH' \
+	  linux 'linux-ARCH for every ARCH' \
 	  dist 'writes the source package, build/packages/transpose-VERSION.tar.gz (git archive)' \
 	  test-installed 'the end-to-end tests on an installed program: PROGRAM=/usr/bin/transpose' \
 	  help 'lists these targets' \
 	  CI=true 'with any target: warnings as errors, as CI builds'
 
 # Builds the Linux build with its tests and runs them: unit tests, the in-process tests and the
-# end-to-end tests on build/$(PRESET)/transpose. windows, windows32, linux-arm64 and
+# end-to-end tests on build/$(PRESET)/transpose. windows, windows32, linux (linux-ARCH) and
 # test-installed run the end-to-end tests on the other builds; check-budget, sanitize and fuzz
 # the other checks.
 test:
@@ -91,7 +101,7 @@ windows: windows-build
 # harness's own deadline is set beyond it) runs once more; a test that fails is never repeated.
 windows32:
 	$(call build_presets,windows-x86 wine32)
-	tests/emulated_execution.sh i386
+	tests/emulated_execution.sh i386 wine32:i386
 	ctest --preset wine32
 
 # Builds everything with clang under AddressSanitizer and UBSan and runs every test on it.
@@ -129,19 +139,25 @@ package: windows-build
 	cpack --preset package
 	$(write_checksums)
 
-# Linux on arm64: linux-arm64-package cross-compiles build/linux-arm64/transpose and writes
-# transpose_VERSION_arm64.deb; linux-arm64 then runs the end-to-end tests, built for this
-# machine (in build/linux-arm64-tests), on that program under user-mode emulation, which
-# tests/emulated_execution.sh sets up first where it is missing.
-linux-arm64-package:
-	$(call build_presets,linux-arm64)
-	cpack --preset linux-arm64
+# Linux on another processor, ARCH, one of LINUX_MACHINES: linux-ARCH-package cross-compiles
+# build/linux-ARCH/transpose and writes transpose_VERSION_ARCH.deb and
+# transpose-VERSION-linux-MACHINE.tar.gz; linux-ARCH then runs the end-to-end tests, built once
+# for this machine (in build/linux-emulated-tests), on that program under user-mode emulation,
+# which tests/emulated_execution.sh sets up first where it is missing. linux-package and linux
+# do so for every machine.
+$(LINUX_MACHINES:%=linux-%-package): linux-%-package:
+	export TRANSPOSE_LINUX_MACHINE=$*; \
+	  $(call build_presets,linux-cross) && cpack --preset linux-cross
 	$(write_checksums)
 
-linux-arm64: linux-arm64-package
-	tests/emulated_execution.sh aarch64
-	$(call build_presets,linux-arm64-tests)
-	ctest --preset linux-arm64-tests
+$(LINUX_MACHINES:%=linux-%): linux-%: linux-%-package
+	tests/emulated_execution.sh $(call linux_machine,$*,4)
+	$(call build_presets,linux-emulated-tests)
+	TRANSPOSE_LINUX_MACHINE=$* ctest --preset linux-emulated-tests
+
+linux-package: $(LINUX_MACHINES:%=linux-%-package)
+
+linux: $(LINUX_MACHINES:%=linux-%)
 
 # The source package: the committed tree (HEAD) under one folder, transpose-VERSION/, with the
 # commit's time on every file, so that one commit gives the same archive.

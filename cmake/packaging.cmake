@@ -6,8 +6,10 @@
 # "documentation") at the top of the prefix, as a folder to unpack anywhere.
 #
 # CPack writes these packages from a Linux build:
-# - DEB, transpose_VERSION_amd64.deb (transpose_VERSION_arm64.deb from the linux-arm64 build),
-#   from this build's own install and its "debian" component;
+# - DEB, transpose_VERSION_ARCH.deb (ARCH: amd64 here, the Debian architecture of a cross build
+#   of cmake/linux-machines.txt), from this build's own install and its "debian" component;
+# - TGZ, transpose-VERSION-linux-MACHINE.tar.gz (MACHINE as `uname -m` names the processor), the
+#   program for any Linux: its "archive" component, under one folder of the package's name;
 # - ZIP, transpose-VERSION-windows.zip, from the install of the two Windows builds named by
 #   TRANSPOSE_WINDOWS_X86_BUILD and TRANSPOSE_WINDOWS_X64_BUILD (the package preset sets them).
 #   A CMake build tree targets one system, so the archive cannot come from this build's own
@@ -28,15 +30,20 @@ if(WIN32)
   return()
 endif()
 
-install(TARGETS transpose RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A stripped install (--strip, and CPack's) also drops the compilers' version notes, as
-# Debian's own packages do.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/transpose\"
-      COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
+# Installs the program into the folder `destination`, with further arguments of install() (a
+# component). A stripped install (--strip, and CPack's) also drops the compilers' version notes,
+# as Debian's own packages do.
+function(transpose_install_program destination)
+  install(TARGETS transpose RUNTIME DESTINATION ${destination} ${ARGN})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/transpose\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()" ${ARGN})
+endfunction()
+
+transpose_install_program(${CMAKE_INSTALL_BINDIR})
 
 # The page's title line names the version it describes and the source's date.
 include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
@@ -86,7 +93,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "transposes it in place and prints it again, waiting for a line after each\n"
   "printout.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
+set(CPACK_GENERATOR DEB TGZ)
 if(TRANSPOSE_WINDOWS_X86_BUILD AND TRANSPOSE_WINDOWS_X64_BUILD)
   list(APPEND CPACK_GENERATOR ZIP)
   # What the ZIP package installs, as CPACK_INSTALL_CMAKE_PROJECTS takes it: build tree,
@@ -108,17 +115,47 @@ set(CPACK_TRANSPOSE_DEBIAN_PROJECTS
 # No Depends: the program is linked statically (TRANSPOSE_STATIC_LINK, on in the package
 # preset) and needs no other package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Debian's name for the machine, which CPack takes from the machine it runs on: for a cross
-# build it must come from the target.
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+# Debian's name for the machine, which CPack takes from the machine it runs on: a cross build
+# takes it from its line of cmake/linux-machines.txt (cmake/linux-cross.cmake).
+if(TRANSPOSE_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TRANSPOSE_DEBIAN_ARCHITECTURE})
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # The Debian package's documentation in share/doc/transpose/: a short README for the user, the
-# licence as Debian's machine-readable copyright file and the changelog.
+# licence as Debian's machine-readable copyright file and the changelog. The README's last
+# paragraph names the files beside it.
+set(TRANSPOSE_README_INSTALL "")
+string(CONCAT TRANSPOSE_README_FILES
+  "Beside this file, changelog.gz lists the changes of each version and\n"
+  "copyright holds the licence (MIT).")
 configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/debian/README @ONLY)
+
+# The archive for any Linux on this processor, a folder to unpack anywhere: the program, its
+# manual page, the licence and the same README, which says how to install them by hand.
+transpose_install_program(. COMPONENT archive EXCLUDE_FROM_ALL)
+string(CONCAT TRANSPOSE_README_INSTALL
+  "\nThis folder holds the program, built for Linux on ${CMAKE_SYSTEM_PROCESSOR} and linked\n"
+  "statically: it runs on any Linux distribution on that processor and needs\n"
+  "nothing else. Start it from here as ./transpose, or install it and its\n"
+  "manual page for all users:\n\n"
+  "    sudo install -D transpose /usr/local/bin/transpose\n"
+  "    sudo install -D -m 644 transpose.1 /usr/local/share/man/man1/transpose.1\n\n"
+  "and remove them again with:\n\n"
+  "    sudo rm /usr/local/bin/transpose /usr/local/share/man/man1/transpose.1\n")
+string(CONCAT TRANSPOSE_README_FILES
+  "Beside this file, transpose is the program, transpose.1 its manual page\n"
+  "and LICENSE the licence (MIT).")
+configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/archive/README
+  @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/archive/README ${PROJECT_BINARY_DIR}/doc/transpose.1
+  ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+# Named by the processor as `uname -m` prints it, which the cross builds take from
+# cmake/linux-machines.txt.
+set(CPACK_TRANSPOSE_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_TRANSPOSE_ARCHIVE_PROJECTS ${PROJECT_BINARY_DIR} transpose archive /)
 
 # The copyright file takes LICENSE apart: its copyright line and the licence's text, indented as
 # the format wants it, with a lone full stop for each empty line.

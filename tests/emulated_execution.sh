@@ -1,19 +1,23 @@
 #!/bin/sh
 # Lets this machine (Debian, amd64) run programs of another processor under user-mode
-# emulation, for the end-to-end tests of a build for it. MACHINE is one of:
+# emulation, for the end-to-end tests of a build for it: emulated_execution.sh MACHINE
+# [PACKAGE...], MACHINE being the emulator's name, qemu-MACHINE-static, and PACKAGEs what the
+# tests need beside it:
 #
-#   i386     32-bit Windows programs under 32-bit Wine (`make windows32`), whose 32-bit x86 code
-#            the processor here does not run itself;
-#   aarch64  Linux programs for arm64 (`make linux-arm64`).
+#   i386 wine32:i386  32-bit Windows programs under 32-bit Wine (`make windows32`), whose 32-bit
+#                     x86 code the processor here does not run itself;
+#   aarch64, arm, i386, riscv64, ppc64le, s390x, ...
+#                     Linux programs for that processor (`make linux-ARCH`; the fourth column of
+#                     cmake/linux-machines.txt).
 #
 # Each step is taken only when its check finds it missing:
 #
-#   1. the packages: qemu-user-static, which holds the emulators, and for i386 the i386
-#      architecture in dpkg and the package wine32:i386 (32-bit Wine);
+#   1. the packages: qemu-user-static, which holds the emulators, and the PACKAGEs, with the
+#      architecture that a PACKAGE's name ends in (wine32:i386) added to dpkg;
 #   2. the kernel's binfmt_misc file system, mounted;
-#   3. an entry there that hands the machine's programs to its emulator, qemu-MACHINE: Debian
-#      registers none for i386 on amd64, expecting the processor to run them itself, and none
-#      for aarch64 on a machine without systemd.
+#   3. an entry there that hands the machine's programs to its emulator: Debian registers none
+#      for i386 on amd64, expecting the processor to run them itself, and none for the others on
+#      a machine without systemd.
 #
 # Steps that change the machine need root, or sudo.
 set -eu
@@ -23,25 +27,18 @@ fail() {
   exit 1
 }
 
-# The ELF header's first 20 bytes that the entry matches, and the mask of those that count:
-# class (32- or 64-bit), little-endian, version 1, any OS ABI, type executable or shared object
-# (2 or 3, hence the mask's fe), and the machine. The kernel reads the \x escapes itself.
+# The entry matches the ELF header's first 20 bytes against a magic, under a mask of the bytes
+# that count: class (32- or 64-bit), byte order, version 1, any OS ABI, type executable or
+# shared object, and the machine. qemu-user-static gives them for each processor in a file for
+# systemd, but none for i386, where they are set here. The kernel reads the \x escapes itself.
 machine=${1:-}
-case "$machine" in
-  i386)
-    architecture=i386
-    packages="wine32:i386 qemu-user-static"
-    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-    mask='\xff\xff\xff\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\xfe\xff\xff\xff'
-    ;;
-  aarch64)
-    architecture=
-    packages=qemu-user-static
-    magic='\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\xb7\x00'
-    mask='\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-    ;;
-  *) fail "usage: emulated_execution.sh i386|aarch64" ;;
-esac
+[ -n "$machine" ] || fail "usage: emulated_execution.sh MACHINE [PACKAGE...]"
+shift
+packages="qemu-user-static $*"
+if [ "$machine" = i386 ]; then
+  magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  mask='\xff\xff\xff\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\xfe\xff\xff\xff'
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -59,11 +56,17 @@ installed() {
 
 # 1. The packages.
 fresh_architecture=false
-if [ -n "$architecture" ] && ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
-  as_root dpkg --add-architecture "$architecture" ||
-    fail "cannot add the $architecture architecture to dpkg"
-  fresh_architecture=true
-fi
+for package in $packages; do
+  case "$package" in
+    *:*) architecture=${package#*:} ;;
+    *) continue ;;
+  esac
+  if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+    as_root dpkg --add-architecture "$architecture" ||
+      fail "cannot add the $architecture architecture to dpkg"
+    fresh_architecture=true
+  fi
+done
 missing=
 for package in $packages; do
   installed "$package" || missing="$missing $package"
@@ -91,8 +94,16 @@ fi
 # 3. The entry. With the flag F the kernel opens the emulator now, so that the emulator is found
 # from any mount namespace.
 interpreter=/usr/bin/qemu-$machine-static
+[ -x "$interpreter" ] || fail "no emulator $interpreter for $machine programs"
 entry=$binfmt/qemu-$machine
 if [ ! -e "$entry" ]; then
+  if [ -z "${magic:-}" ]; then
+    systemd_entry=/usr/lib/binfmt.d/qemu-$machine.conf
+    [ -r "$systemd_entry" ] || fail "$systemd_entry, which gives the ELF header of $machine" \
+      "programs, is missing"
+    magic=$(cut -d: -f5 "$systemd_entry")
+    mask=$(cut -d: -f6 "$systemd_entry")
+  fi
   printf '%s\n' ":qemu-$machine:M::$magic:$mask:$interpreter:F" | as_root tee "$binfmt/register" \
     >/dev/null || fail "cannot register $interpreter for $machine programs in $binfmt"
 elif ! grep -qx enabled "$entry"; then

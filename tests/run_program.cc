@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,22 @@ constexpr int RunSeconds = 60;
 // How long the program may take to answer the user: to show a text or to wait for input.
 // Under Wine a program's start takes seconds when Wine has its own processes to start.
 constexpr int AnswerSeconds = UnderWine ? 60 : 10;
+
+// The program under test: the one these tests were built for, or, where TRANSPOSE_PROGRAM_VARIABLE
+// names an environment variable, the program that variable names as the tests run. The tests of
+// the cross-built Linux programs are built once and run on each of them in turn so.
+const char* ProgramUnderTest() {
+#ifdef TRANSPOSE_PROGRAM_VARIABLE
+  static const char* const named = getenv(TRANSPOSE_PROGRAM_VARIABLE);
+  if (named == nullptr || *named == '\0') {
+    std::cerr << TRANSPOSE_PROGRAM_VARIABLE " names no program to test\n";
+    abort();
+  }
+  return named;
+#else
+  return TRANSPOSE_PROGRAM;
+#endif
+}
 
 struct Pipe {
   int read = -1;
@@ -116,7 +133,7 @@ void LimitFileSize(unsigned long long limit) {
   // The program must protect itself from SIGPIPE and SIGXFSZ; it inherits neither setting.
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
-  std::string program = launch.program.empty() ? TRANSPOSE_PROGRAM : launch.program;
+  std::string program = launch.program.empty() ? ProgramUnderTest() : launch.program;
   std::vector<char*> argv;
 #ifdef TRANSPOSE_WINE
   argv.push_back(const_cast<char*>(TRANSPOSE_WINE));
@@ -439,19 +456,19 @@ ProcessResult Finish(Session& session, std::string output_so_far) {
 }
 
 std::string ProgramFileName() {
-  std::string_view program = TRANSPOSE_PROGRAM;
+  std::string_view program = ProgramUnderTest();
   return std::string(program.substr(program.rfind('/') + 1));
 }
 
 unsigned long long ProgramFileSize() {
   struct stat status;
-  return stat(TRANSPOSE_PROGRAM, &status) == 0 ? static_cast<unsigned long long>(status.st_size)
-                                               : 0;
+  return stat(ProgramUnderTest(), &status) == 0 ? static_cast<unsigned long long>(status.st_size)
+                                                : 0;
 }
 
 std::string CopyOfProgram(const std::string& file_name) {
   std::string path = TemporaryDirectory() + "/" + file_name;
-  WriteFile(path, ReadFile(TRANSPOSE_PROGRAM));
+  WriteFile(path, ReadFile(ProgramUnderTest()));
   chmod(path.c_str(), 0755);
   return path;
 }
