@@ -3,9 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -112,11 +115,26 @@ void LimitFileSize(unsigned long long limit) {
   setrlimit(RLIMIT_FSIZE, &cap);
 }
 
+// In the child: hides /proc under an empty file system in a mount namespace of its own, one
+// that a user namespace grants where the test is not privileged; ends the child if it cannot.
+void HideProc() {
+  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+    dprintf(2, "no mount namespace: error %d\n", errno);
+    _exit(NoMountNamespace);
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+    dprintf(2, "/proc not hidden: error %d\n", errno);
+    _exit(NoMountNamespace);
+  }
+}
+
 [[noreturn]] void ExecProgram(const Launch& launch) {
   // The program must protect itself from SIGPIPE and SIGXFSZ; it inherits neither setting.
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
-  std::string program = launch.program.empty() ? TRANSPOSE_PROGRAM : launch.program;
+  std::string program =
+      launch.program.empty() && launch.program_descriptor < 0 ? TRANSPOSE_PROGRAM : launch.program;
   std::vector<char*> argv;
 #ifdef TRANSPOSE_WINE
   argv.push_back(const_cast<char*>(TRANSPOSE_WINE));
@@ -144,6 +162,8 @@ pid_t Spawn(const Launch& launch, int input, int output, int error) {
     for (int target = 0; target <= 2; ++target)
       Place(fds[target], target);
     LimitFileSize(launch.file_size_limit);
+    if (launch.without_proc)
+      HideProc();
     ExecProgram(launch);
   }
   if (pid < 0)
