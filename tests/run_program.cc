@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -303,6 +304,18 @@ ProcessResult RunToEnd(const Launch& launch) {
       break;
     case Source::Closed:
       break;
+    case Source::ResetSocket: {
+      int ends[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        ADD_FAILURE() << "socketpair: " << errno;
+      // A byte for the test's end, which it never reads, and all of the input for the program's.
+      if (write(ends[0], "", 1) != 1 || write(ends[1], launch.input.data(), launch.input.size()) !=
+                                            static_cast<ssize_t>(launch.input.size()))
+        ADD_FAILURE() << "the socket takes too little of the input";
+      close(ends[1]);
+      child_input = ends[0];
+      break;
+    }
   }
   switch (launch.sink) {
     case Sink::Pipe: {

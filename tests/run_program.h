@@ -27,7 +27,9 @@ std::string ProgramFileName();
 // The size of the program's file, in bytes.
 unsigned long long ProgramFileSize();
 
-enum class Source { Pipe, File, DevNull, Directory, Closed };
+// ResetSocket: a socket whose other end sends the input and closes with bytes left unread,
+// which resets the connection: a read after the input fails (ECONNRESET).
+enum class Source { Pipe, File, DevNull, Directory, Closed, ResetSocket };
 enum class Sink { Pipe, File, DevNull, DevFull, Closed, BrokenPipe };
 
 struct Launch {
