@@ -175,6 +175,16 @@ ProcessResult RunStartedFromDescriptor(const DescriptorStart& start) {
   return outcome;
 }
 
+// A sanitizer's runtime, where the program is built with one, cannot read the program's path
+// or its memory map where the program cannot either, and says so before the diagnostic, in lines
+// that start with "==" and their continuations; those are left out here.
+ProcessResult WithoutSanitizerWarnings(ProcessResult outcome) {
+  std::size_t diagnostic = outcome.error.find("Exception ");
+  if (outcome.error.starts_with("==") && diagnostic != std::string::npos)
+    outcome.error.erase(0, diagnostic);
+  return outcome;
+}
+
 // The longest name that a file may have is named whole.
 TEST(ProgramFileTest, DiagnosticNamesAFileOfTheLongestNameWhole) {
   const std::string file_name = "transpose" + std::string(NAME_MAX - 9, '-');
@@ -197,7 +207,7 @@ TEST(ProgramFileTest, DiagnosticNamesThePathTheProgramWasStartedByWhereProcCanno
   RemoveCopyOfProgram(copy);
   if (outcome.exit_status == NoMountNamespace)
     GTEST_SKIP() << outcome.error;
-  ExpectStopped(outcome, EndOfInput, "transpose-without-proc");
+  ExpectStopped(WithoutSanitizerWarnings(outcome), EndOfInput, "transpose-without-proc");
 }
 
 // A program started from a descriptor, as fexecve does or by a path such as /dev/fd/3 in any
@@ -283,12 +293,7 @@ TEST(ProgramFileTest, DiagnosticNamesTheProgramAsStartedUnderWhereItsFilesPathIs
                                       .sink = Sink::DevNull,
                                       .program = name.started_under,
                                       .program_descriptor = copy.program});
-    // A sanitizer's runtime, where the program is built with one, cannot read the path either,
-    // and says so on a line of its own first.
-    std::size_t first_line_end = outcome.error.find('\n');
-    if (outcome.error.find("WARNING: reading executable name failed") < first_line_end)
-      outcome.error.erase(0, first_line_end + 1);
-    ExpectStopped(outcome, EndOfInput, name.module);
+    ExpectStopped(WithoutSanitizerWarnings(outcome), EndOfInput, name.module);
   }
   RemoveDeepCopy(copy);
 }
