@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "console/failure.h"
@@ -40,18 +41,21 @@ TEST(DiagnosticTest, MessagesOfTheProgramsOwnNumbersAndOfSystemErrors) {
   }
 }
 
-// Each of the program's own failures reads as the message of its constant, ended by a full
-// stop, or as its number when it has none.
+// Each of the program's own failures reads as its message, written out here by its number, so
+// that a wrong message in the program's table fails, and so does an own failure added there
+// without its message here.
 TEST(DiagnosticTest, EveryOwnFailureReadsAsItsMessage) {
+  const std::map<std::int32_t, std::string> messages = {
+      {100, "Read beyond end of file."}, {101, "Disk full."},
+      {104, "I/O error 104."},           {105, "I/O error 105."},
+      {106, "Invalid numeric input."},
+  };
   for (const OwnFailure& failure : OwnFailures) {
     SCOPED_TRACE(failure.number);
-    std::string message = failure.message == nullptr
-                              ? "I/O error " + std::to_string(failure.number) + "."
-                              : std::string(failure.message);
-    if (!message.ends_with('.'))
-      message += ".";
+    auto message = messages.find(failure.number);
+    ASSERT_NE(message, messages.end()) << "no message written out for this own failure";
     EXPECT_EQ(Diagnostic("t", 0, failure),
-              "Exception EInOutError in module t at 00000000.\r\n" + message + "\r\n\r\n");
+              "Exception EInOutError in module t at 00000000.\r\n" + message->second + "\r\n\r\n");
   }
 }
 

@@ -1,6 +1,6 @@
 #include "console/failure.h"
 
-#include "console/statement_work.h"
+#include "console/statement_end_cache.h"
 
 namespace console {
 
@@ -43,13 +43,13 @@ bool StopsTheRun(Failure failure) {
 
 void SetFailure(Failure failure) {
   PendingFailure = failure;
-  NoteFailurePending(failure.number != 0);
+  CacheFailurePending(failure.number != 0);
 }
 
 Failure TakeFailure() {
   Failure failure = PendingFailure;
   PendingFailure = {0, false};
-  NoteFailurePending(false);
+  CacheFailurePending(false);
   return failure;
 }
 

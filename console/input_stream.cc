@@ -11,7 +11,7 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t BufferSize = 128;
+constexpr std::size_t InputBufferSize = 128;
 constexpr std::size_t MaxTokenLength = 32;
 
 // Stands in the buffer once the input has ended, so that it stays ended.
@@ -26,13 +26,14 @@ struct InputStream {
   platform::Handle handle;
   std::size_t position;
   std::size_t fill;
-  char buffer[BufferSize];
+  char buffer[InputBufferSize];
 };
 
 InputStream Input;
 
-// Opens the stream on its first read, and again on each read after opening failed.
-bool Opened() {
+// Opens the stream on its first read, and again on each read after opening failed; false when
+// it cannot be opened, which leaves InputNotOpen pending.
+bool TryToOpen() {
   if (Input.open)
     return true;
   platform::Handle handle = platform::StandardHandle(platform::StandardStream::Input);
@@ -46,11 +47,11 @@ bool Opened() {
 }
 
 // Refills the empty buffer with one read. A failed read leaves its error pending and meets
-// the end of input this once; the next peek reads again.
-bool Refilled() {
-  if (!Opened())
+// the end of input this once, and false; the next peek reads again.
+bool TryToRefill() {
+  if (!TryToOpen())
     return false;
-  platform::Transfer read = platform::ReadSome(Input.handle, Input.buffer, BufferSize);
+  platform::Transfer read = platform::ReadSome(Input.handle, Input.buffer, InputBufferSize);
   if (read.error != 0) {
     SetFailure(SystemError(read.error));
     return false;
@@ -67,7 +68,7 @@ bool Refilled() {
 // The next character's code (0..255) without consuming it, EndOfInput, or ReadFailed with the
 // read's failure pending.
 int Peek() {
-  if (Input.position == Input.fill && !Refilled())
+  if (Input.position == Input.fill && !TryToRefill())
     return ReadFailed;
   unsigned char byte = static_cast<unsigned char>(Input.buffer[Input.position]);
   if (byte != EndOfInputMark)

@@ -1,28 +1,15 @@
 #include "console/number_syntax.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace console {
 
 namespace {
 
-// The largest values that may take one more digit without leaving 32 bits.
-constexpr std::uint32_t HexadecimalLimit = 0x0FFFFFFF;
-constexpr std::uint32_t DecimalLimit = 214748364;
+// The largest magnitudes of a decimal number with and without the sign "-".
 constexpr std::uint32_t LargestPositive = 2147483647;
 constexpr std::uint32_t LargestMagnitudeNegative = 2147483648;
-
-int HexadecimalDigit(char character) {
-  if (character >= '0' && character <= '9')
-    return character - '0';
-  if (character >= 'A' && character <= 'F')
-    return character - 'A' + 10;
-  if (character >= 'a' && character <= 'f')
-    return character - 'a' + 10;
-  return -1;
-}
-
-int DecimalDigit(char character) {
-  return character >= '0' && character <= '9' ? character - '0' : -1;
-}
 
 // Consumes a hexadecimal prefix from the front of `rest`.
 bool TakeHexadecimalPrefix(std::string_view& rest) {
@@ -39,20 +26,14 @@ bool TakeHexadecimalPrefix(std::string_view& rest) {
   return false;
 }
 
-// Accumulates the digits of `rest` in the given base; false when there are none, when a
-// character is not a digit, or when the value outgrows `limit` before a digit is added.
-bool AccumulateDigits(std::string_view rest, std::uint32_t base, int (*digit_of)(char),
-                      std::uint32_t limit, std::uint32_t& magnitude) {
-  if (rest.empty())
-    return false;
-  magnitude = 0;
-  for (char character : rest) {
-    int digit = digit_of(character);
-    if (digit < 0 || magnitude > limit)
-      return false;
-    magnitude = magnitude * base + static_cast<std::uint32_t>(digit);
-  }
-  return true;
+// The whole of `digits` as a number in the given base that fits in 32 bits; false when there
+// are no digits, a character is not one, or the number does not fit. The library's conversion
+// takes no sign, prefix or blank of its own for an unsigned number, and neither throws nor
+// allocates.
+bool ConvertDigits(std::string_view digits, int base, std::uint32_t& magnitude) {
+  const char* end = digits.data() + digits.size();
+  std::from_chars_result converted = std::from_chars(digits.data(), end, magnitude, base);
+  return converted.ec == std::errc{} && converted.ptr == end;
 }
 
 // Negation in unsigned arithmetic, so that the most negative value needs no overflow.
@@ -70,16 +51,13 @@ bool ParseInteger(std::string_view token, std::int32_t& value) {
   if (negative || rest.starts_with('+'))
     rest.remove_prefix(1);
 
+  bool hexadecimal = TakeHexadecimalPrefix(rest);
   std::uint32_t magnitude;
-  if (TakeHexadecimalPrefix(rest)) {
-    if (!AccumulateDigits(rest, 16, HexadecimalDigit, HexadecimalLimit, magnitude))
-      return false;
-  } else {
-    if (!AccumulateDigits(rest, 10, DecimalDigit, DecimalLimit, magnitude))
-      return false;
-    if (magnitude > (negative ? LargestMagnitudeNegative : LargestPositive))
-      return false;
-  }
+  if (!ConvertDigits(rest, hexadecimal ? 16 : 10, magnitude))
+    return false;
+  // A hexadecimal number gives its 32-bit pattern; a decimal one must fit its sign.
+  if (!hexadecimal && magnitude > (negative ? LargestMagnitudeNegative : LargestPositive))
+    return false;
   value = Signed(magnitude, negative);
   return true;
 }

@@ -4,13 +4,13 @@
 
 #include "console/failure.h"
 #include "console/field_layout.h"
-#include "console/statement_work.h"
+#include "console/statement_end_cache.h"
 
 namespace console {
 
 namespace {
 
-constexpr std::size_t BufferSize = 128;
+constexpr std::size_t OutputBlockSize = 128;
 
 struct OutputStream {
   bool open = false;
@@ -25,7 +25,7 @@ struct OutputStream {
 OutputStream Output;
 // Kept apart from the stream's state, so that the compiler sees that copying bytes into the
 // buffer leaves the state alone.
-char Buffer[BufferSize];
+char Buffer[OutputBlockSize];
 
 // Whether standard output's handle is missing, or is one closed before because its type could
 // not be told: asking again for standard output gives the same value, which must not be asked
@@ -34,34 +34,36 @@ bool Unusable(platform::Handle handle) {
   return handle == platform::NoHandle || handle == Output.closed;
 }
 
-bool NotOpened() {
+// Leaves the failure of a stream that cannot be opened pending; false.
+bool FailToOpen() {
   SetFailure(OutputNotOpen);
   return false;
 }
 
 // Opens the stream on its first write, and again on each write after opening failed. A handle
 // whose type cannot be told is closed. Out of line, for one address per statement
-// (console/statement.h).
-[[gnu::noinline]] bool Opened() {
+// (console/statement.h). False when it cannot be opened.
+[[gnu::noinline]] bool TryToOpen() {
   if (Output.open)
     return true;
   platform::Handle handle = platform::StandardHandle(platform::StandardStream::Output);
   if (Unusable(handle))
-    return NotOpened();
+    return FailToOpen();
   platform::FileKind kind = platform::KindOf(handle);
   if (kind == platform::FileKind::Unknown) {
     platform::Close(handle);
     Output.closed = handle;
-    return NotOpened();
+    return FailToOpen();
   }
   Output.open = true;
   Output.per_statement = kind == platform::FileKind::CharacterDevice;
   Output.handle = handle;
-  NoteOutputPerStatement(Output.per_statement);
+  CacheOutputPerStatement(Output.per_statement);
   return true;
 }
 
-bool WrittenOut() {
+// Writes the buffered bytes out; false when the write failed, which leaves its failure pending.
+bool TryToWriteOut() {
   std::int32_t error = WriteAll(Output.handle, Buffer, Output.fill);
   // Bytes whose write failed are dropped, not written again with the next statement.
   Output.fill = 0;
@@ -70,16 +72,16 @@ bool WrittenOut() {
   return error == 0;
 }
 
-// Whether the stream is open, opening it now if it is not yet.
-bool Open() {
-  return Output.open || Opened();
+// Opens the stream if it is not open yet; false when it cannot be opened.
+bool OpenIfNeeded() {
+  return Output.open || TryToOpen();
 }
 
 // Buffers one byte in the open stream. A full buffer is written out only now, when a byte does
 // not fit into it, so that a failure of the write-out belongs to the write of that byte, which
 // is then dropped. False when the write-out failed.
 bool PutInOpenStream(char byte) {
-  if (Output.fill == BufferSize && !WrittenOut())
+  if (Output.fill == OutputBlockSize && !TryToWriteOut())
     return false;
   Buffer[Output.fill++] = byte;
   return true;
@@ -87,13 +89,13 @@ bool PutInOpenStream(char byte) {
 
 // False when the stream cannot be opened or the write-out failed.
 bool PutByte(char byte) {
-  return Open() && PutInOpenStream(byte);
+  return OpenIfNeeded() && PutInOpenStream(byte);
 }
 
 // The bytes that do not fit fill the buffer to the top, the full buffer is written out, and the
 // rest follow. When a byte cannot be put, the rest are dropped with it.
 [[gnu::noinline]] void PutByteByByte(const char* data, std::size_t size) {
-  if (!Open())
+  if (!OpenIfNeeded())
     return;
   for (std::size_t i = 0; i < size && PutInOpenStream(data[i]); ++i) {
   }
@@ -104,7 +106,7 @@ bool PutByte(char byte) {
 // byte by byte, which writes nothing out either.
 void Put(const char* data, std::size_t size) {
   std::size_t fill = Output.fill;
-  if (Output.open && fill + size < BufferSize) [[likely]] {
+  if (Output.open && fill + size < OutputBlockSize) [[likely]] {
     std::memcpy(Buffer + fill, data, size);
     Output.fill = fill + size;
     return;
@@ -138,12 +140,12 @@ bool OutputPerStatement() {
 
 void WriteOutBuffered() {
   if (Output.fill != 0)
-    WrittenOut();
+    TryToWriteOut();
 }
 
 void CloseOutput() {
   Output = OutputStream{};
-  NoteOutputPerStatement(false);
+  CacheOutputPerStatement(false);
 }
 
 std::int32_t WriteAll(platform::Handle handle, const char* data, std::size_t size) {

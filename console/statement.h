@@ -22,7 +22,7 @@
 #define TRANSPOSE_CONSOLE_STATEMENT_H_
 
 #include "console/failure.h"
-#include "console/statement_work.h"
+#include "console/statement_end_cache.h"
 
 namespace console {
 
@@ -31,9 +31,9 @@ namespace console {
 void EndStatementWithWork();
 
 // Ends a write statement. Every cell of a printout ends one, and nearly always there is nothing
-// to do, which one flag tells here in the statement without a call.
+// to do, which the statement ends' cache tells here in the statement without a call.
 [[gnu::always_inline]] inline void EndStatement() {
-  if (StatementEndHasWork()) [[unlikely]]
+  if (CachedStatementEndHasWork()) [[unlikely]]
     EndStatementWithWork();
 }
 

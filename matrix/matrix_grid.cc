@@ -1,5 +1,7 @@
 #include "matrix/matrix_grid.h"
 
+#include <utility>
+
 #include "matrix/number_generator.h"
 
 namespace matrix {
@@ -19,17 +21,11 @@ void FillFromGenerator(MatrixGrid& grid, std::int32_t rows, std::int32_t columns
   }
 }
 
-void ExchangeCells(std::int32_t& a, std::int32_t& b) {
-  std::int32_t former_a = a;
-  a = b;
-  b = former_a;
-}
-
 void TransposeInPlace(MatrixGrid& grid, std::int32_t n) {
   for (std::int32_t i = 1; i < n; ++i) {
 #pragma GCC unroll 8
     for (std::int32_t j = i + 1; j <= n; ++j) {
-      ExchangeCells(Cell(grid, i, j), Cell(grid, j, i));
+      std::swap(Cell(grid, i, j), Cell(grid, j, i));
     }
   }
 }

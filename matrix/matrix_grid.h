@@ -33,8 +33,6 @@ void FillRandom(MatrixGrid& grid, std::int32_t rows, std::int32_t columns);
 // Fills as FillRandom does, continuing from the generator's present seed.
 void FillFromGenerator(MatrixGrid& grid, std::int32_t rows, std::int32_t columns);
 
-void ExchangeCells(std::int32_t& a, std::int32_t& b);
-
 // Mirrors the leading n x n block across its diagonal, exchanging each pair above the
 // diagonal with its partner once.
 void TransposeInPlace(MatrixGrid& grid, std::int32_t n);

@@ -109,12 +109,5 @@ TEST_F(MatrixGridTest, TransposeOfOneOrLessChangesNothing) {
   }
 }
 
-TEST_F(MatrixGridTest, ExchangeCellsSwapsValues) {
-  std::int32_t a = 7, b = -42;
-  ExchangeCells(a, b);
-  EXPECT_EQ(a, -42);
-  EXPECT_EQ(b, 7);
-}
-
 }  // namespace
 }  // namespace matrix

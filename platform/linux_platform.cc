@@ -41,59 +41,79 @@ const char* StartedPath() {
   return path ? path : StartedName();
 }
 
-// Whether the path the program was started by names it: the path leads to the program file
-// itself, directly or by a symbolic link, and not by one of the kernel's entries for a process
-// (in /proc, where /dev/fd leads too), such as a descriptor's, which are named after what they
-// show, not after the file.
-bool NamesTheProgram(const char* path) {
-  struct stat file, program, entry, process_entry;
-  return stat(path, &file) == 0 && stat("/proc/self/exe", &program) == 0 &&
-         file.st_dev == program.st_dev && file.st_ino == program.st_ino &&
-         lstat(path, &entry) == 0 && lstat("/proc/self/exe", &process_entry) == 0 &&
-         entry.st_dev != process_entry.st_dev;
+// Whether the kernel's entries for the process can be read: not where /proc is not mounted.
+bool ProcessEntriesReadable() {
+  struct stat program;
+  return stat("/proc/self/exe", &program) == 0;
 }
 
-// Whether the program file has been removed: no name leads to it any more.
-bool ProgramFileRemoved() {
-  struct stat program;
-  return stat("/proc/self/exe", &program) == 0 && program.st_nlink == 0;
+// Whether `path` leads to the program file, directly or by a symbolic link.
+bool LeadsToTheProgram(const char* path) {
+  struct stat file, program;
+  return stat(path, &file) == 0 && stat("/proc/self/exe", &program) == 0 &&
+         file.st_dev == program.st_dev && file.st_ino == program.st_ino;
+}
+
+// Whether the path the program was started by names it: the path leads to the program file,
+// and not by one of the kernel's entries for a process (in /proc, where /dev/fd leads too),
+// such as a descriptor's, which are named after what they show, not after the file.
+bool NamesTheProgram(const char* path) {
+  struct stat entry, process_entry;
+  return LeadsToTheProgram(path) && lstat(path, &entry) == 0 &&
+         lstat("/proc/self/exe", &process_entry) == 0 && entry.st_dev != process_entry.st_dev;
 }
 
 // Room for the longest path the kernel hands out, its mark of a removed file included.
 char ProgramFilePathText[PATH_MAX];
 
-// The program file's path as the kernel keeps it, without the mark " (deleted)" that it adds
-// to a removed file's, which is no part of its name; empty when the path cannot be read, as
-// when it is longer than the kernel hands out.
+// The program file's path as the kernel keeps it; empty when the path cannot be read, as when
+// it is longer than the kernel hands out. The kernel marks the path with " (deleted)" once it
+// no longer leads to the file, although another hard link may still keep the file: the mark is
+// no part of the name and is cut, unless the marked path itself leads to the file, whose name
+// then ends so.
 std::string_view ProgramFilePath() {
   ssize_t length = readlink("/proc/self/exe", ProgramFilePathText, sizeof ProgramFilePathText);
   if (length <= 0 || static_cast<std::size_t>(length) == sizeof ProgramFilePathText) {
     return {};
   }
+  ProgramFilePathText[length] = '\0';
   std::string_view path(ProgramFilePathText, static_cast<std::size_t>(length));
   constexpr std::string_view RemovedMark = " (deleted)";
-  if (path.ends_with(RemovedMark) && ProgramFileRemoved()) {
+  if (path.ends_with(RemovedMark) && !LeadsToTheProgram(ProgramFilePathText)) {
     path.remove_suffix(RemovedMark.size());
   }
   return path;
 }
 
+// The path whose last part names the program: the path it was started by, where that leads
+// to the program file; otherwise, as when it was started from a descriptor or its file has
+// since been removed or replaced, the program file's own path. Where that cannot be read
+// because /proc cannot, the path it was started by all the same, the best that is left; where
+// /proc is read but the path is too long, the name it was started under, since the path may be
+// a descriptor's.
+std::string_view ProgramPath() {
+  const char* started = StartedPath();
+  if (NamesTheProgram(started)) {
+    return started;
+  }
+  if (std::string_view file_path = ProgramFilePath(); !file_path.empty()) {
+    return file_path;
+  }
+  return ProcessEntriesReadable() ? StartedName() : started;
+}
+
 }  // namespace
 
-// The last part of the path the program was started by, where that path leads to the program
-// file; otherwise, as when it was started from a descriptor or its file has since been removed
-// or replaced, the last part of the program file's own path, and where that cannot be read,
-// of the name the program was started under.
+// The last part of the program's path (ProgramPath); where that is empty, as when the program
+// was started under an empty name, the program's own name.
 void ModuleName(char* buffer, std::size_t capacity) {
-  const char* started = StartedPath();
-  std::string_view path = started;
-  if (!NamesTheProgram(started)) {
-    std::string_view file_path = ProgramFilePath();
-    path = file_path.empty() ? StartedName() : file_path;
-  }
+  std::string_view path = ProgramPath();
   // Not substr, whose check of its bounds would bring the exception runtime into the program.
   if (std::size_t slash = path.rfind('/'); slash != std::string_view::npos) {
     path.remove_prefix(slash + 1);
+  }
+  if (path.empty()) {
+    path = "transpose";
   }
   std::size_t length = path.size() < capacity ? path.size() : capacity - 1;
   std::memcpy(buffer, path.data(), length);

@@ -7,9 +7,11 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,13 +38,29 @@ TEST(LinuxPlatformTest, ModuleNameIsTerminatedAndCutToFit) {
   }
 }
 
-// Makes every read of `descriptor` in this process fail with `error`, by a filter on the
-// process's system calls: the kernel's own read then fails so, as a broken pipe or device may
-// answer one, which no file of the test's could be made to do.
-void FailEveryReadOf(int descriptor, int error) {
+// The high-resolution counter is read, and counts the nanoseconds of the monotonic clock.
+TEST(LinuxPlatformTest, ReadsThePerformanceCounter) {
+  timespec before, after;
+  std::uint64_t count = 0;
+  ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &before), 0);
+  ASSERT_TRUE(ReadPerformanceCounter(count));
+  ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &after), 0);
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(time.tv_nsec);
+  };
+  EXPECT_LE(nanoseconds(before), count);
+  EXPECT_LE(count, nanoseconds(after));
+}
+
+// Makes every call `call` (read or write) of `descriptor` in this process answer `error`, by a
+// filter on the process's system calls: the kernel's own call then fails so, as a broken pipe
+// or device may answer one, which no file of the test's could be made to do. Error 0 makes the
+// call move no byte and report no failure.
+void AnswerEvery(int call, int descriptor, int error) {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_read, 0, 3),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 3),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(descriptor), 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(error)),
@@ -70,7 +88,7 @@ TEST(LinuxPlatformTest, AReadThatFailsWithABrokenPipeIsTheEndOfInput) {
           int ends[2];
           if (pipe(ends) != 0 || write(ends[1], "5\n", 2) != 2)
             std::fprintf(stderr, "no pipe\n");
-          FailEveryReadOf(ends[0], c.error);
+          AnswerEvery(__NR_read, ends[0], c.error);
           char buffer[8];
           Transfer read = ReadSome(ends[0], buffer, sizeof buffer);
           std::fprintf(stderr, "read %zu bytes, error %d\n", read.bytes, read.error);
@@ -80,6 +98,22 @@ TEST(LinuxPlatformTest, AReadThatFailsWithABrokenPipeIsTheEndOfInput) {
         "read " + std::to_string(c.read.bytes) + " bytes, error " + std::to_string(c.read.error) +
             "\n");
   }
+}
+
+// A write that takes no byte and reports no failure, as a device may answer, is a failure of
+// its own (EIO): taken as success, it would be written again forever.
+TEST(LinuxPlatformTest, AWriteThatTakesNothingFails) {
+  EXPECT_EXIT(
+      {
+        int ends[2];
+        if (pipe(ends) != 0)
+          std::fprintf(stderr, "no pipe\n");
+        AnswerEvery(__NR_write, ends[1], 0);
+        Transfer written = WriteSome(ends[1], "5\n", 2);
+        std::fprintf(stderr, "wrote %zu bytes, error %d\n", written.bytes, written.error);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "wrote 0 bytes, error " + std::to_string(EIO) + "\n");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct FailureCase {
 
 // Statements that fail.
 const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "cell",
-                  Close = "close";
+                  Pause = "pause", Close = "close";
 
 // Where the first byte after the output block `block`, counted from 1, falls among the rows of
 // the first printout of a run of size 100.
@@ -242,6 +242,22 @@ std::vector<FailureCase> FailureCases() {
                     .output = Exactly(""),
                     .message = IoError(105),
                     .statement = PromptStatement});
+    // The read at a pause fails: both pauses are one statement, that of the printout's end.
+    const int connection_reset = 104;  // ECONNRESET
+    rows.push_back({.name = "read failed at the first pause",
+                    .launch = {.input = "2\n", .source = Source::ResetSocket},
+                    .output = {.start = prompt,
+                               .size = prompt.size() + PrintoutSize(FirstTitle, 2),
+                               .printout = 2},
+                    .message = IoError(connection_reset),
+                    .statement = Pause});
+    rows.push_back({.name = "read failed at the second pause",
+                    .launch = {.input = "2\n\n", .source = Source::ResetSocket},
+                    .output = {.start = prompt,
+                               .size = prompt.size() + PrintoutSize(FirstTitle, 2) +
+                                       PrintoutSize(SecondTitle, 2)},
+                    .message = IoError(connection_reset),
+                    .statement = Pause});
     // Under Wine the limit would bind a Wine server too, should a limited run start one; that
     // server then fails to save its registry and ends, taking the run with it.
     std::vector<FailureCase> files = FilesThatCannotGrow();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,36 @@ TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsReplaced) {
   });
 }
 
+// Another hard link keeps the file when the name it was started by is removed, or given to a
+// new file: the kernel marks the file's path as removed all the same, and that mark is no part
+// of its name.
+TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterThatNameIsRemovedFromALinkedFile) {
+  std::string other_link;
+  const auto link_elsewhere = [&](const std::string& copy) {
+    other_link = CopyOfProgram("transpose-linked");
+    ASSERT_EQ(std::remove(other_link.c_str()), 0);
+    ASSERT_EQ(link(copy.c_str(), other_link.c_str()), 0);
+  };
+  {
+    SCOPED_TRACE("removed");
+    ExpectDiagnosticNamesTheCopy([&](const std::string& copy) {
+      link_elsewhere(copy);
+      ASSERT_EQ(std::remove(copy.c_str()), 0);
+    });
+    RemoveCopyOfProgram(other_link);
+  }
+  {
+    SCOPED_TRACE("replaced");
+    ExpectDiagnosticNamesTheCopy([&](const std::string& copy) {
+      link_elsewhere(copy);
+      std::string replacement = copy + ".new";
+      std::ofstream(replacement) << "the next version\n";
+      ASSERT_EQ(std::rename(replacement.c_str(), copy.c_str()), 0);
+    });
+    RemoveCopyOfProgram(other_link);
+  }
+}
+
 // The file is renamed while the program runs, then given its name back by a link and the
 // other name removed: the kernel keeps the file under the name it was renamed to, marked as
 // removed, but the path the program was started by leads to the program again and names it.
@@ -77,6 +108,12 @@ TEST(ProgramFileTest, DiagnosticNamesThePathTheProgramWasStartedBy) {
       {"under another name, as exec -a starts it",
        {.source = Source::DevNull,
         .arguments = {"-c", "exec -a another-name \"$0\"", copy},
+        .program = "/bin/bash"},
+       "transpose-linked-to"},
+      // Argument zero is no path the program was started by, even where it leads to the file.
+      {"under the name of a path that leads to it too",
+       {.source = Source::DevNull,
+        .arguments = {"-c", "exec -a \"$0\" \"$1\"", link_path, copy},
         .program = "/bin/bash"},
        "transpose-linked-to"},
   };
@@ -136,6 +173,41 @@ ProcessResult RunStartedFromDescriptor(const DescriptorStart& start) {
   close(program);
   RemoveCopyOfProgram(copy);
   return outcome;
+}
+
+// A sanitizer's runtime, where the program is built with one, cannot read the program's path
+// or its memory map where the program cannot either, and says so before the diagnostic, in lines
+// that start with "==" and their continuations; those are left out here.
+ProcessResult WithoutSanitizerWarnings(ProcessResult outcome) {
+  std::size_t diagnostic = outcome.error.find("Exception ");
+  if (outcome.error.starts_with("==") && diagnostic != std::string::npos)
+    outcome.error.erase(0, diagnostic);
+  return outcome;
+}
+
+// The longest name that a file may have is named whole.
+TEST(ProgramFileTest, DiagnosticNamesAFileOfTheLongestNameWhole) {
+  const std::string file_name = "transpose" + std::string(NAME_MAX - 9, '-');
+  const std::string copy = CopyOfProgram(file_name);
+  ExpectStopped(RunToEnd({.source = Source::DevNull, .sink = Sink::DevNull, .program = copy}),
+                EndOfInput, file_name);
+  RemoveCopyOfProgram(copy);
+}
+
+// Where /proc cannot be read, the program cannot tell whether the path it was started by still
+// leads to its file: that path names it, before the name it was started under, which here is
+// empty.
+TEST(ProgramFileTest, DiagnosticNamesThePathTheProgramWasStartedByWhereProcCannotBeRead) {
+  const std::string copy = CopyOfProgram("transpose-without-proc");
+  ProcessResult outcome = RunToEnd({.source = Source::DevNull,
+                                    .sink = Sink::DevNull,
+                                    .arguments = {"-c", "exec -a '' \"$0\"", copy},
+                                    .program = "/bin/bash",
+                                    .without_proc = true});
+  RemoveCopyOfProgram(copy);
+  if (outcome.exit_status == NoMountNamespace)
+    GTEST_SKIP() << outcome.error;
+  ExpectStopped(WithoutSanitizerWarnings(outcome), EndOfInput, "transpose-without-proc");
 }
 
 // A program started from a descriptor, as fexecve does or by a path such as /dev/fd/3 in any
@@ -206,21 +278,24 @@ void RemoveDeepCopy(const DeepCopy& copy) {
 }
 
 // Where the program file's path is too long for the kernel to hand out, the diagnostic falls
-// back to the name the program was started under, not the number of its descriptor.
+// back to the name the program was started under, not the number of its descriptor; where that
+// name is empty, to the program's own name.
 TEST(ProgramFileTest, DiagnosticNamesTheProgramAsStartedUnderWhereItsFilesPathIsTooLong) {
   const DeepCopy copy = MakeDeepCopy("transpose-far-down", 4096);
   ASSERT_GE(copy.program, 0);
-  ProcessResult outcome = RunToEnd({.source = Source::DevNull,
-                              .sink = Sink::DevNull,
-                              .program = NameStartedUnder,
-                              .program_descriptor = copy.program});
+  const struct {
+    std::string started_under;
+    const char* module;
+  } names[] = {{NameStartedUnder, NameStartedUnder.c_str()}, {"", "transpose"}};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.module);
+    ProcessResult outcome = RunToEnd({.source = Source::DevNull,
+                                      .sink = Sink::DevNull,
+                                      .program = name.started_under,
+                                      .program_descriptor = copy.program});
+    ExpectStopped(WithoutSanitizerWarnings(outcome), EndOfInput, name.module);
+  }
   RemoveDeepCopy(copy);
-  // A sanitizer's runtime, where the program is built with one, cannot read the path either,
-  // and says so on a line of its own first.
-  std::size_t first_line_end = outcome.error.find('\n');
-  if (outcome.error.find("WARNING: reading executable name failed") < first_line_end)
-    outcome.error.erase(0, first_line_end + 1);
-  ExpectStopped(outcome, EndOfInput, NameStartedUnder);
 }
 
 }  // namespace

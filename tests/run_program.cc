@@ -3,10 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -129,11 +133,26 @@ void LimitFileSize(unsigned long long limit) {
   setrlimit(RLIMIT_FSIZE, &cap);
 }
 
+// In the child: hides /proc under an empty file system in a mount namespace of its own, one
+// that a user namespace grants where the test is not privileged; ends the child if it cannot.
+void HideProc() {
+  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+    dprintf(2, "no mount namespace: error %d\n", errno);
+    _exit(NoMountNamespace);
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+    dprintf(2, "/proc not hidden: error %d\n", errno);
+    _exit(NoMountNamespace);
+  }
+}
+
 [[noreturn]] void ExecProgram(const Launch& launch) {
   // The program must protect itself from SIGPIPE and SIGXFSZ; it inherits neither setting.
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
-  std::string program = launch.program.empty() ? ProgramUnderTest() : launch.program;
+  std::string program =
+      launch.program.empty() && launch.program_descriptor < 0 ? ProgramUnderTest() : launch.program;
   std::vector<char*> argv;
 #ifdef TRANSPOSE_WINE
   argv.push_back(const_cast<char*>(TRANSPOSE_WINE));
@@ -161,6 +180,8 @@ pid_t Spawn(const Launch& launch, int input, int output, int error) {
     for (int target = 0; target <= 2; ++target)
       Place(fds[target], target);
     LimitFileSize(launch.file_size_limit);
+    if (launch.without_proc)
+      HideProc();
     ExecProgram(launch);
   }
   if (pid < 0)
@@ -300,6 +321,18 @@ ProcessResult RunToEnd(const Launch& launch) {
       break;
     case Source::Closed:
       break;
+    case Source::ResetSocket: {
+      int ends[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        ADD_FAILURE() << "socketpair: " << errno;
+      // A byte for the test's end, which it never reads, and all of the input for the program's.
+      if (write(ends[0], "", 1) != 1 || write(ends[1], launch.input.data(), launch.input.size()) !=
+                                            static_cast<ssize_t>(launch.input.size()))
+        ADD_FAILURE() << "the socket takes too little of the input";
+      close(ends[1]);
+      child_input = ends[0];
+      break;
+    }
   }
   switch (launch.sink) {
     case Sink::Pipe: {

@@ -27,7 +27,9 @@ std::string ProgramFileName();
 // The size of the program's file, in bytes.
 unsigned long long ProgramFileSize();
 
-enum class Source { Pipe, File, DevNull, Directory, Closed };
+// ResetSocket: a socket whose other end sends the input and closes with bytes left unread,
+// which resets the connection: a read after the input fails (ECONNRESET).
+enum class Source { Pipe, File, DevNull, Directory, Closed, ResetSocket };
 enum class Sink { Pipe, File, DevNull, DevFull, Closed, BrokenPipe };
 
 struct Launch {
@@ -40,12 +42,18 @@ struct Launch {
   std::vector<std::string> arguments;
   std::string program;  // the built program unless set
   // An open descriptor of the program file, started by fexecve instead of by a path; `program`
-  // is then only its argument zero.
+  // is then only its argument zero, empty if not set.
   int program_descriptor = -1;
   // The size in bytes beyond which no file may grow in the program (RLIMIT_FSIZE); 0 for
   // none. SIGXFSZ is at its default in the program, which must keep the signal from killing it.
   unsigned long long file_size_limit = 0;
+  // Started where /proc cannot be read: in a mount namespace of its own with an empty file
+  // system over /proc. Where the test may not make one, the start fails with NoMountNamespace.
+  bool without_proc = false;
 };
+
+// The exit status of a start without /proc that could not hide it; standard error says why.
+inline constexpr int NoMountNamespace = 125;
 
 // How a run of the program ended, and what it wrote.
 struct ProcessResult {
