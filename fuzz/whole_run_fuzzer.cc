@@ -58,7 +58,7 @@ Dialogue ModelDialogue(std::string_view input) {
       ++at;
     fuzz_model::Number entry = fuzz_model::ModelNumber(input.substr(start, at - start));
     std::size_t line_end = input.find('\n', at);
-    if (entry.valid && entry.value >= 1 && entry.value <= 100) {
+    if (entry.valid && entry.value >= 1 && entry.value <= testing_support::LargestSize) {
       dialogue.size = entry.value;
       return dialogue;
     }
