@@ -163,7 +163,7 @@ TEST(DocumentTest, ExampleRunsAreLaidOutAsTheProgramLaysThemOut) {
 }
 
 // Every "from A to B" that the documents state is the fill's range or the sizes that the
-// dialogue accepts, which start at 1.
+// dialogue accepts, which start at 1; every "number above N" is the largest size.
 TEST(DocumentTest, RangesAreTheFillsAndTheSizes) {
   for (const std::string& path : Documents) {
     std::string text = Document(path);
@@ -179,6 +179,13 @@ TEST(DocumentTest, RangesAreTheFillsAndTheSizes) {
       ++ranges;
     }
     EXPECT_GT(ranges, 0) << path << " states neither the fill's range nor the sizes";
+    for (std::size_t at = text.find("number above "); at != std::string::npos;
+         at = text.find("number above ", at + 1)) {
+      int above = 0;
+      if (std::sscanf(text.c_str() + at, "number above %d", &above) == 1) {
+        EXPECT_EQ(above, LargestSize) << path << " rejects a number above " << above;
+      }
+    }
   }
 }
 
