@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -187,6 +188,29 @@ TEST(DocumentTest, RangesAreTheFillsAndTheSizes) {
       }
     }
   }
+}
+
+// Where the documents say how wide a cell is ("right-aligned in three columns"), they say the
+// model's width, in a word or in digits.
+TEST(DocumentTest, CellWidthIsTheModels) {
+  const std::string_view words[] = {"zero", "one",   "two",   "three", "four", "five",
+                                    "six",  "seven", "eight", "nine",  "ten"};
+  const std::string phrase = "right-aligned in ";
+  int widths = 0;
+  for (const std::string& path : Documents) {
+    std::string text = Document(path);
+    for (std::size_t at = text.find(phrase); at != std::string::npos;
+         at = text.find(phrase, at + 1)) {
+      std::size_t start = at + phrase.size();
+      std::string word = text.substr(start, text.find(' ', start) - start);
+      auto named = std::ranges::find(words, word);
+      int width = named != std::end(words) ? static_cast<int>(named - std::begin(words))
+                                           : std::atoi(word.c_str());
+      EXPECT_EQ(width, CellWidth) << path << " says a cell is right-aligned in " << word;
+      ++widths;
+    }
+  }
+  EXPECT_GT(widths, 0) << "no document says how wide a cell is";
 }
 
 // Every count of bytes that the README and the manual page state is the output block's size,
