@@ -344,8 +344,8 @@ TEST(FileSizeLimitTest, TheLimitsFallWhereTheRowsSay) {
               "line end of row " + std::to_string(filling.row));
   }
   if (!missing.empty())
-    GTEST_SKIP() << "with blocks of " << OutputBlockSize << " bytes and these texts"
-                 << missing.substr(1);
+    GTEST_SKIP() << "with blocks of " << OutputBlockSize
+                 << " bytes and these texts:" << missing.substr(1);
 }
 
 // The table is built once for all tests, since its rows make copies of the program.
