@@ -9,6 +9,7 @@
 
 #include "console/failure.h"
 #include "console/statement.h"
+#include "tests/expected_output.h"
 #include "tests/stand_in_platform.h"
 
 namespace console {
@@ -17,6 +18,7 @@ namespace {
 using stand_in::RunProgram;
 using stand_in::RunRecord;
 using stand_in::RunSetup;
+using testing_support::OutputBlockSize;
 
 // The digits right-aligned in `width` columns; a width of 0 or less is no field at all.
 std::string Field(std::int32_t value, std::int32_t width) {
@@ -58,14 +60,13 @@ TEST(OutputStreamTest, AFileGetsEveryByteInFullBlocks) {
   EXPECT_EQ(outcome.output, expected);
   std::vector<std::string> writes = Writes(outcome);
   for (std::size_t i = 0; i + 1 < writes.size(); ++i)
-    ASSERT_EQ(writes[i].size(), 128u) << "write " << i;
+    ASSERT_EQ(writes[i].size(), OutputBlockSize) << "write " << i;
 }
 
 TEST(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
   RunRecord outcome = RunProgram({.console_output = true}, [] {
-    WriteText("Zadej ");
-    WriteText("rozmer matice");
-    WriteText(": ");
+    for (std::string_view part : testing_support::PromptParts)
+      WriteText(part);
     EndStatement();
     WriteField(7, 3);
     WriteCharacter(',');
@@ -76,7 +77,7 @@ TEST(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
     CloseStreams();
   });
   EXPECT_EQ(Writes(outcome),
-            (std::vector<std::string>{"Zadej rozmer matice: ", "  7,", " 42,\r\n"}));
+            (std::vector<std::string>{std::string(testing_support::Prompt), "  7,", " 42,\r\n"}));
 }
 
 // Standard output's handle and file type are looked up as the stream opens, and not again while
@@ -113,7 +114,7 @@ std::string HandedAfterAFailedWriteOut(const std::function<void()>& writes) {
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.calls.size(), 2u);
   EXPECT_TRUE(outcome.calls.at(0).failed);
-  EXPECT_EQ(outcome.calls.at(0).bytes.size(), 128u);
+  EXPECT_EQ(outcome.calls.at(0).bytes.size(), OutputBlockSize);
   return outcome.output;
 }
 
@@ -126,9 +127,9 @@ TEST(OutputStreamTest, AFailedWriteOutDropsTheBytesThatDidNotFit) {
     std::string handed_at_close;
   };
   const Case cases[] = {
-      {std::string(126, 'a'), [] { WriteField(42, 3); }, ","},  // "2" is dropped
-      {std::string(127, 'b'), [] { WriteText("cdef"); }, ","},  // "def" is dropped
-      {std::string(125, 'c'), [] { WriteField(-123456, 3); }, ","},
+      {std::string(OutputBlockSize - 2, 'a'), [] { WriteField(42, 3); }, ","},  // "2" is dropped
+      {std::string(OutputBlockSize - 1, 'b'), [] { WriteText("cdef"); }, ","},  // "def" is dropped
+      {std::string(OutputBlockSize - 3, 'c'), [] { WriteField(-123456, 3); }, ","},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filler.size());
@@ -149,11 +150,14 @@ TEST(OutputStreamTest, AFullBufferIsWrittenOutWhenAByteDoesNotFit) {
     void (*filler)();
   };
   const Case cases[] = {
-      {"one text", [] { WriteText(std::string(128, 'a')); }},
-      {"a character", [] { WriteText(std::string(127, 'a')), WriteCharacter(','); }},
-      {"a cell's field", [] { WriteText(std::string(125, 'a')), WriteField(42, 3); }},
-      {"a long field", [] { WriteText(std::string(122, 'a')), WriteField(-12345, 3); }},
-      {"a wide field", [] { WriteText(std::string(120, 'a')), WriteField(5, 8); }},
+      {"one text", [] { WriteText(std::string(OutputBlockSize, 'a')); }},
+      {"a character",
+       [] { WriteText(std::string(OutputBlockSize - 1, 'a')), WriteCharacter(','); }},
+      {"a cell's field",
+       [] { WriteText(std::string(OutputBlockSize - 3, 'a')), WriteField(42, 3); }},
+      {"a long field",
+       [] { WriteText(std::string(OutputBlockSize - 6, 'a')), WriteField(-12345, 3); }},
+      {"a wide field", [] { WriteText(std::string(OutputBlockSize - 8, 'a')), WriteField(5, 8); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,14 +176,14 @@ TEST(OutputStreamTest, AFullBufferIsWrittenOutWhenAByteDoesNotFit) {
 // failure.
 TEST(OutputStreamTest, WholeBlocksKeepTheLastOneUntilTheClose) {
   RunRecord outcome = RunProgram({.failing_call = 2, .error = 28}, [] {
-    WriteText(std::string(128, 'a'));
-    WriteText(std::string(128, 'b'));
+    WriteText(std::string(OutputBlockSize, 'a'));
+    WriteText(std::string(OutputBlockSize, 'b'));
     EXPECT_FALSE(FailurePending());
     CloseStreams();
   });
   EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_EQ(Writes(outcome).at(0), std::string(128, 'a'));
-  EXPECT_EQ(Writes(outcome).at(1), std::string(128, 'b'));
+  EXPECT_EQ(Writes(outcome).at(0), std::string(OutputBlockSize, 'a'));
+  EXPECT_EQ(Writes(outcome).at(1), std::string(OutputBlockSize, 'b'));
   EXPECT_NE(outcome.error.find("I/O error 28."), std::string::npos) << outcome.error;
 }
 

@@ -58,7 +58,7 @@ Dialogue ModelDialogue(std::string_view input) {
       ++at;
     fuzz_model::Number entry = fuzz_model::ModelNumber(input.substr(start, at - start));
     std::size_t line_end = input.find('\n', at);
-    if (entry.valid && entry.value >= 1 && entry.value <= 100) {
+    if (entry.valid && entry.value >= 1 && entry.value <= testing_support::LargestSize) {
       dialogue.size = entry.value;
       return dialogue;
     }
@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             [](const stand_in::Call& call) { return call.failed; });
   if (failed) {
     // When the run was stopping at the end of input anyway and only the write-out before the
-    // diagnostic failed, the diagnostic names what stopped the run. That write-out is the last
-    // call of the stop; in a run to a pipe it is the only write of less than a full buffer.
+    // diagnostic failed, the diagnostic names what stopped the run. In a run to a pipe that
+    // write-out is the stop's last call and its last write, a full buffer too: a full buffer
+    // goes out only when a byte does not fit, so the stop always finds bytes to write out.
     stand_in::RunSetup fault_free = setup;
     fault_free.failing_call = 0;
     stand_in::RunRecord stopping = stand_in::RunWholeProgram(fault_free);
@@ -112,8 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stopping.calls.rbegin(), stopping.calls.rend(),
         [](const stand_in::Call& call) { return call.stream != stand_in::Stream::Error; });
     bool failed_stop = stopping.exit_status == 1 && setup.failing_call == stopping.counted_calls &&
-                       !setup.console_output && last->stream == stand_in::Stream::Output &&
-                       last->bytes.size() < testing_support::OutputBlockSize;
+                       !setup.console_output && last->stream == stand_in::Stream::Output;
     std::string message =
         failed_stop ? std::string(EndOfInput) : testing_support::IoError(setup.error);
     if (record.exit_status != 1 || !IsDiagnostic(record.error, message))

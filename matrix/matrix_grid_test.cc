@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "matrix/number_generator.h"
+#include "tests/expected_output.h"
 
 namespace matrix {
 namespace {
@@ -45,6 +46,7 @@ TEST_F(MatrixGridTest, CellsAreStoredRowByRowWithAFixedRowLength) {
 TEST_F(MatrixGridTest, FillFromSeedZeroGoesRowByRow) {
   SeedGenerator(0);
   FillFromGenerator(grid, 2, 4);
+  // The generator's first draws from seed 0, scaled to the fill's range: a fact of its own.
   const std::int32_t expected[2][4] = {{1, 2, 44, 11}, {14, 34, 16, 9}};
   for (std::int32_t r = 1; r <= 2; ++r) {
     for (std::int32_t c = 1; c <= 4; ++c)
@@ -58,20 +60,20 @@ TEST_F(MatrixGridTest, FillRandomStaysInRangeAndInsideTheBlock) {
   for (std::int32_t n : {1, 2, 37, GridCapacity}) {
     grid = MatrixGrid{};
     FillRandom(grid, n, n);
-    bool seen_one = false, seen_fifty = false;
+    bool seen_smallest = false, seen_largest = false;
     for (std::int32_t r = 1; r <= n; ++r) {
       for (std::int32_t c = 1; c <= n; ++c) {
         std::int32_t value = Cell(grid, r, c);
-        ASSERT_GE(value, 1);
-        ASSERT_LE(value, 50);
-        seen_one |= value == 1;
-        seen_fifty |= value == 50;
+        ASSERT_GE(value, testing_support::SmallestFill);
+        ASSERT_LE(value, testing_support::LargestFill);
+        seen_smallest |= value == testing_support::SmallestFill;
+        seen_largest |= value == testing_support::LargestFill;
       }
     }
     EXPECT_TRUE(ZeroOutsideBlock(n)) << n;
-    // 10,000 draws that never hit an end of the range would mean a broken scaling.
+    // A full grid's draws that never hit an end of the range would mean a broken scaling.
     if (n == GridCapacity) {
-      EXPECT_TRUE(seen_one && seen_fifty);
+      EXPECT_TRUE(seen_smallest && seen_largest);
     }
   }
 }

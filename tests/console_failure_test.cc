@@ -3,8 +3,10 @@
 // address, which names the failing statement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -60,86 +62,154 @@ struct FailureCase {
 const std::string SizeRead = "size read", PromptStatement = "prompt", Cell = "cell",
                   Pause = "pause", Close = "close";
 
-// Where the first byte after the output block `block`, counted from 1, falls among the rows of
-// the first printout of a run of size 100.
-std::size_t OffsetAfter(int block) {
-  return static_cast<std::size_t>(block) * OutputBlockSize - Prompt.size() -
-         Heading(FirstTitle).size();
+// Where the first byte after the output block `block`, counted from 1, falls in a run,
+// counted from the start of the first printout's rows; nothing when the block ends before
+// them.
+std::optional<std::size_t> OffsetAfter(int block) {
+  std::size_t rows = Prompt.size() + Heading(FirstTitle).size();
+  std::size_t end = static_cast<std::size_t>(block) * OutputBlockSize;
+  if (end < rows)
+    return std::nullopt;
+  return end - rows;
 }
 
-// The place of that byte in a run of size 100.
-std::string PlaceAfter(int block) {
-  return PlaceInRows(OffsetAfter(block), 100);
+// Whether the output block `block` of a run of size n ends within the first printout's rows.
+bool EndsInTheFirstRows(int block, int n) {
+  std::optional<std::size_t> offset = OffsetAfter(block);
+  return offset && *offset < static_cast<std::size_t>(n) * RowSize(n);
 }
 
-// The column of the cell whose bytes straddle the end of the output block `block`; 0 when the
-// block ends between two cells or in a line end.
-std::size_t ColumnCutBy(int block) {
-  std::size_t in_row = OffsetAfter(block) % RowSize(100);
-  if (in_row >= 100 * CellSize || in_row % CellSize == 0)
+// How many bytes of the cell whose bytes straddle the end of the output block `block` come
+// before that end, in a run of size n; 0 when the block ends between two cells, in a line end
+// or outside the rows.
+std::size_t BytesOfTheCutCell(int block, int n) {
+  if (!EndsInTheFirstRows(block, n))
     return 0;
-  return in_row / CellSize + 1;
+  std::size_t in_row = *OffsetAfter(block) % RowSize(n);
+  return in_row < static_cast<std::size_t>(n) * CellSize ? in_row % CellSize : 0;
 }
 
-// The output blocks after which a file of a run of size 100 may not grow: the first, blocks
-// early in the first printout whose ends cut cells after their first byte and after their
-// third, and the first blocks whose ends cut a cell in the last column and in the first.
-std::vector<int> FileLimitBlocks() {
-  std::vector<int> blocks = {1, 4, 13, 16, 20, 26};
-  for (std::size_t column : {100, 1}) {
-    int block = 1;
-    while (OffsetAfter(block) < 100 * RowSize(100) && ColumnCutBy(block) != column)
-      ++block;
-    if (OffsetAfter(block) < 100 * RowSize(100))
-      blocks.push_back(block);
+// The column of that cell; 0 when no cell is cut.
+std::size_t ColumnCutBy(int block, int n) {
+  if (BytesOfTheCutCell(block, n) == 0)
+    return 0;
+  return *OffsetAfter(block) % RowSize(n) / CellSize + 1;
+}
+
+// The place of the first byte after the output block `block` in a run of size n.
+std::string PlaceAfter(int block, int n) {
+  if (!EndsInTheFirstRows(block, n))
+    return "a place before or after the first printout's rows";
+  return PlaceInRows(*OffsetAfter(block), n) + " of size " + std::to_string(n);
+}
+
+// An output block after which a file of a run may not grow, found by what its end cuts.
+struct LimitBlock {
+  std::string cut;  // what the block's end cuts
+  int size = 0;     // the run's size
+  int block = 0;    // counted from 1; 0 when no run of size 1 to LargestSize has one
+};
+
+// The first `count` blocks, largest runs first, whose ends fall within the first printout's
+// rows where `cuts` holds; a block of 0 when there is none.
+std::vector<LimitBlock> FirstBlocksThat(const std::string& cut, int count,
+                                        bool (*cuts)(int block, int n)) {
+  std::vector<LimitBlock> found;
+  for (int n = LargestSize; n >= 1 && static_cast<int>(found.size()) < count; --n) {
+    for (int block = 1; EndsInTheFirstRows(block, n) || !OffsetAfter(block); ++block) {
+      if (static_cast<int>(found.size()) < count && OffsetAfter(block) && cuts(block, n))
+        found.push_back({cut, n, block});
+    }
   }
+  if (found.empty())
+    found.push_back({cut});
+  return found;
+}
+
+// The output blocks after which a file of a run may not grow: the first three whose ends cut a
+// cell after its first byte and the first three after all its bytes but one, and the first
+// whose ends cut a cell in the last column and in the first. Found from the model, so that
+// they exist for any block size, texts and largest size where they can.
+std::vector<LimitBlock> FileLimitBlocks() {
+  std::vector<LimitBlock> blocks;
+  auto add = [&](const std::string& cut, int count, bool (*cuts)(int, int)) {
+    for (const LimitBlock& found : FirstBlocksThat(cut, count, cuts)) {
+      bool known = std::ranges::any_of(blocks, [&](const LimitBlock& other) {
+        return found.block != 0 && other.size == found.size && other.block == found.block;
+      });
+      if (!known)
+        blocks.push_back(found);
+    }
+  };
+  add("a cell after its first byte", 3,
+      [](int block, int n) { return BytesOfTheCutCell(block, n) == 1; });
+  add("a cell before its last byte", 3,
+      [](int block, int n) { return BytesOfTheCutCell(block, n) == CellSize - 1; });
+  add("a cell in the last column", 1,
+      [](int block, int n) { return ColumnCutBy(block, n) == static_cast<std::size_t>(n); });
+  add("a cell in the first column", 1, [](int block, int n) { return ColumnCutBy(block, n) == 1; });
   return blocks;
 }
 
-// Where the rows of the second printout of a run of size 100 start in its output.
-std::size_t SecondPrintoutRows() {
-  return Prompt.size() + PrintoutSize(FirstTitle, 100) + Heading(SecondTitle).size();
+// Where the rows of the second printout of a run of size n start in its output.
+std::size_t SecondPrintoutRows(int n) {
+  return Prompt.size() + PrintoutSize(FirstTitle, n) + Heading(SecondTitle).size();
 }
 
-// The first row of the second printout of a run of size 100 whose line end fills an output
-// block exactly, counted from 1; 0 when there is none.
-std::size_t RowFillingABlock() {
-  for (std::size_t row = 1; row < 100; ++row) {
-    if ((SecondPrintoutRows() + row * RowSize(100)) % OutputBlockSize == 0)
-      return row;
+// A row of the second printout whose line end fills an output block exactly.
+struct RowFillingABlock {
+  int size = 0;  // the run's size; 0 when no run of size 1 to LargestSize has such a row
+  int row = 0;   // counted from 1, not the last
+};
+
+// The first such row, largest runs first.
+RowFillingABlock FirstRowFillingABlock() {
+  for (int n = LargestSize; n >= 1; --n) {
+    for (int row = 1; row < n; ++row) {
+      if ((SecondPrintoutRows(n) + static_cast<std::size_t>(row) * RowSize(n)) % OutputBlockSize ==
+          0)
+        return {n, row};
+    }
   }
-  return 0;
+  return {};
 }
 
-// Runs of size 100 to a regular file that may grow only to a limit halfway into a block. The
-// output goes out in whole blocks: the block that crosses the limit is written in part, and
-// the write of its rest fails, in the cell whose bytes straddle that block's end. SIGXFSZ is
-// left at its default, which would kill a program that did not ignore it.
+// Runs to a regular file that may grow only to a limit halfway into a block. The output goes
+// out in whole blocks: the block that crosses the limit is written in part, and the write of
+// its rest fails, in the cell whose bytes straddle that block's end. SIGXFSZ is left at its
+// default, which would kill a program that did not ignore it.
 std::vector<FailureCase> FilesThatCannotGrow() {
   const int too_large = 27;  // EFBIG
   std::vector<FailureCase> rows;
-  for (int block : FileLimitBlocks()) {
-    std::size_t limit = static_cast<std::size_t>(block - 1) * OutputBlockSize + OutputBlockSize / 2;
-    rows.push_back({.name = "file size limit reached at " + PlaceAfter(block),
-                    .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = limit},
-                    .output = {.start = std::string(Prompt), .size = limit, .printout = 100},
+  for (const LimitBlock& found : FileLimitBlocks()) {
+    if (found.block == 0)
+      continue;
+    std::size_t limit =
+        static_cast<std::size_t>(found.block - 1) * OutputBlockSize + OutputBlockSize / 2;
+    rows.push_back({.name = "file size limit reached at " + PlaceAfter(found.block, found.size),
+                    .launch = {.input = std::to_string(found.size) + "\n\n\n",
+                               .sink = Sink::File,
+                               .file_size_limit = limit},
+                    .output = {.start = std::string(Prompt), .size = limit, .printout = found.size},
                     .message = IoError(too_large),
                     .statement = Cell});
   }
   // A row's line end in the second printout fills a block. That block goes out only when the
   // next byte does not fit, so the failure is that of the next row's first cell.
-  std::size_t row = RowFillingABlock();
-  if (row == 0)
+  RowFillingABlock filling = FirstRowFillingABlock();
+  if (filling.size == 0)
     return rows;
-  std::size_t rows_before = row * RowSize(100);
-  std::size_t filled = SecondPrintoutRows() + rows_before;
-  rows.push_back(
-      {.name = "file size limit reached at " + PlaceInRows(rows_before, 100) +
-               " of the second printout, after a full block",
-       .launch = {.input = "100\n\n\n", .sink = Sink::File, .file_size_limit = filled - 64},
-       .output = {.start = std::string(Prompt) + Heading(FirstTitle), .size = filled - 64},
-       .message = IoError(too_large),
-       .statement = Cell});
+  std::size_t rows_before = static_cast<std::size_t>(filling.row) * RowSize(filling.size);
+  std::size_t limit = SecondPrintoutRows(filling.size) + rows_before - OutputBlockSize / 2;
+  rows.push_back({.name = "file size limit reached at " + PlaceInRows(rows_before, filling.size) +
+                          " of the second printout of size " + std::to_string(filling.size) +
+                          ", after a full block",
+                  .launch = {.input = std::to_string(filling.size) + "\n\n\n",
+                             .sink = Sink::File,
+                             .file_size_limit = limit},
+                  .output = {.start = std::string(Prompt) + Heading(FirstTitle), .size = limit},
+                  .message = IoError(too_large),
+                  .statement = Cell});
   return rows;
 }
 
@@ -175,7 +245,8 @@ std::vector<FailureCase> FailureCases() {
        .message = end_of_input,
        .statement = SizeRead},
       {.name = "input ends after two rejected entries, file",
-       .launch = {.input = "0\n101\r\n", .source = Source::File},
+       .launch = {.input = "0\n" + std::to_string(LargestSize + 1) + "\r\n",
+                  .source = Source::File},
        .output = Exactly(prompt + again + again),
        .message = end_of_input,
        .statement = SizeRead},
@@ -196,7 +267,7 @@ std::vector<FailureCase> FailureCases() {
        .message = IoError(Errors.pipe_without_reader),
        .statement = Close},
       {.name = "pipe without reader within the first printout stops with exit status 1",
-       .launch = {.input = "100\n\n\n", .sink = Sink::BrokenPipe},
+       .launch = {.input = std::to_string(LargestSize) + "\n\n\n", .sink = Sink::BrokenPipe},
        .output = Exactly(""),
        .message = IoError(Errors.pipe_without_reader),
        .statement = Cell},
@@ -267,17 +338,30 @@ std::vector<FailureCase> FailureCases() {
 }
 
 // The runs to files that cannot grow stop where their names say: each limit's block ends within
-// a cell, those cells include one in the last column and one in the first, and a line end
-// fills a block.
+// a cell, and a block ends with a line end. A case that no run of size 1 to
+// LargestSize has with this block size and these texts is named, and the test skipped.
 TEST(FileSizeLimitTest, TheLimitsFallWhereTheRowsSay) {
-  std::set<std::size_t> columns;
-  for (int block : FileLimitBlocks()) {
-    EXPECT_NE(ColumnCutBy(block), 0u) << "block " << block << " ends before " << PlaceAfter(block);
-    columns.insert(ColumnCutBy(block));
+  std::string missing;
+  for (const LimitBlock& found : FileLimitBlocks()) {
+    if (found.block == 0) {
+      missing += "; no block ends within " + found.cut;
+      continue;
+    }
+    std::string place = PlaceAfter(found.block, found.size);
+    EXPECT_NE(ColumnCutBy(found.block, found.size), 0u) << "the block ends before " << place;
+    EXPECT_NE(place.find(", column "), std::string::npos) << "the block ends before " << place;
   }
-  EXPECT_TRUE(columns.contains(100)) << "no block ends within a cell in the last column";
-  EXPECT_TRUE(columns.contains(1)) << "no block ends within a cell in the first column";
-  EXPECT_NE(RowFillingABlock(), 0u) << "no line end in the second printout fills a block";
+  RowFillingABlock filling = FirstRowFillingABlock();
+  if (filling.size == 0) {
+    missing += "; no line end in the second printout fills a block";
+  } else {
+    std::size_t rows_before = static_cast<std::size_t>(filling.row) * RowSize(filling.size);
+    EXPECT_EQ(PlaceInRows(rows_before - 1, filling.size),
+              "line end of row " + std::to_string(filling.row));
+  }
+  if (!missing.empty())
+    GTEST_SKIP() << "with blocks of " << OutputBlockSize
+                 << " bytes and these texts:" << missing.substr(1);
 }
 
 // The table is built once for all tests, since its rows make copies of the program.

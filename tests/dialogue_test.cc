@@ -1,6 +1,7 @@
 // The dialogue as a user meets it, through the built program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/run_checks.h"
@@ -8,6 +9,9 @@
 
 namespace testing_support {
 namespace {
+
+// The first size beyond the largest, which is rejected.
+const std::string BeyondLargest = std::to_string(LargestSize + 1);
 
 std::string Repeat(std::string_view text, int times) {
   std::string result;
@@ -25,7 +29,8 @@ TEST(DialogueTest, CompleteRunWithAllInputAtOnce) {
 // how the input falls into tokens and lines are the unit tests' (console/number_syntax_test.cc,
 // console/input_stream_test.cc).
 TEST(DialogueTest, RejectedEntriesAskAgain) {
-  const std::string entries[] = {"0", "-5", "101", "1000", "abc", "12abc"};
+  const std::string entries[] = {"0",   "-5",   BeyondLargest, std::to_string(10 * LargestSize),
+                                 "abc", "12abc"};
   for (const std::string& entry : entries) {
     SCOPED_TRACE(entry);
     ProcessResult outcome = RunToEnd({.input = entry + "\n2\n\n\n"});
@@ -41,7 +46,7 @@ TEST(DialogueTest, AcceptedEntries) {
   };
   const Case cases[] = {
       {"1", 1},
-      {"100", 100},
+      {std::to_string(LargestSize), LargestSize},
       // Only the first token counts; the rest of its line is discarded.
       {"12 34", 12},
   };
@@ -56,7 +61,7 @@ TEST(DialogueTest, BlanksAndEmptyLinesBeforeTheEntryAreSkippedSilently) {
 }
 
 TEST(DialogueTest, EveryRejectionIsFollowedByANewPrompt) {
-  ProcessResult outcome = RunToEnd({.input = "0\n\n \nabc def\n101\n1\nx\ny\n"});
+  ProcessResult outcome = RunToEnd({.input = "0\n\n \nabc def\n" + BeyondLargest + "\n1\nx\ny\n"});
   std::string dialogue =
       std::string(Prompt) + Repeat(std::string(Rejection) + std::string(Prompt), 3);
   ExpectCompleteRun(outcome, dialogue, 1);
@@ -73,14 +78,16 @@ TEST(DialogueTest, PausesGoOnWithAnyLineOrAtTheEndOfInput) {
 }
 
 TEST(DialogueTest, LargestMatrixFromAndToRegularFiles) {
-  ProcessResult outcome =
-      RunToEnd({.input = "100\n\n\n", .source = Source::File, .sink = Sink::File});
-  ExpectCompleteRun(outcome, Prompt, 100);
-  EXPECT_EQ(outcome.output.size(), CompleteRunSize(Prompt, 100));
+  ProcessResult outcome = RunToEnd({.input = std::to_string(LargestSize) + "\n\n\n",
+                                    .source = Source::File,
+                                    .sink = Sink::File});
+  ExpectCompleteRun(outcome, Prompt, LargestSize);
+  EXPECT_EQ(outcome.output.size(), CompleteRunSize(Prompt, LargestSize));
 }
 
 TEST(DialogueTest, ConsoleDeviceThatDiscardsOutput) {
-  ProcessResult outcome = RunToEnd({.input = "100\n\n\n", .sink = Sink::DevNull});
+  ProcessResult outcome =
+      RunToEnd({.input = std::to_string(LargestSize) + "\n\n\n", .sink = Sink::DevNull});
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.error, "");
 }
@@ -95,8 +102,22 @@ TEST(DialogueTest, TwoRunsFillDifferently) {
   EXPECT_NE(first, second);
 }
 
+// The smallest size from 10 whose every printout holds a whole output block, so that blocks
+// go out during each printout; 0 when even the largest size has none.
+int SizeWithABlockInEachPrintout() {
+  for (int n = 10; n <= LargestSize; ++n) {
+    if (std::ranges::all_of(Titles, [n](std::string_view title) {
+          return PrintoutSize(title, n) >= OutputBlockSize;
+        }))
+      return n;
+  }
+  return 0;
+}
+
 // Through pipes the program writes whole blocks, and the pauses wait for lines.
 TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
+  const int n = SizeWithABlockInEachPrintout();
+  ASSERT_NE(n, 0) << "no printout holds a block of " << OutputBlockSize << " bytes";
   Session session = Start(/*terminal=*/false);
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   EXPECT_EQ(TakeAvailable(session), "") << "the prompt stays buffered on a pipe";
@@ -106,16 +127,16 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
   std::size_t written = Prompt.size();
   std::string shown;
   for (int printout = 0; printout < Printouts; ++printout) {
-    Type(session, printout == 0 ? "10 34\n" : "\n");
+    Type(session, printout == 0 ? std::to_string(n) + " 34\n" : "\n");
     ASSERT_TRUE(WaitUntilWaitingForInput(session));
-    written += PrintoutSize(Titles[printout], 10);
+    written += PrintoutSize(Titles[printout], n);
     shown += TakeAvailable(session);
     EXPECT_EQ(shown.size(), InWholeBlocks(written))
         << "printout " << printout + 1 << " written out to the last whole block";
   }
 
   Type(session, "done\n");
-  ExpectCompleteRun(Finish(session, shown), Prompt, 10);
+  ExpectCompleteRun(Finish(session, shown), Prompt, n);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ Grid FillFromSeed(std::uint32_t seed, int n) {
   for (std::vector<int>& row : grid) {
     for (int& cell : row) {
       seed = seed * 134775813u + 1u;
-      cell = static_cast<int>((std::uint64_t{seed} * 50u) >> 32) + 1;
+      constexpr std::uint64_t values = LargestFill - SmallestFill + 1;
+      cell = static_cast<int>((std::uint64_t{seed} * values) >> 32) + SmallestFill;
     }
   }
   return grid;

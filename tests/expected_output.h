@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -16,8 +17,10 @@
 
 namespace testing_support {
 
-inline constexpr std::string_view Prompt = "Zadej rozmer matice: ";
-inline constexpr std::string_view Rejection = "Chyba - znova\r\n";
+// The texts that the program writes in one piece, each once: the prompt's parts, the
+// rejection's message, the headings' start and the printouts' titles, and the line end.
+inline constexpr std::string_view PromptParts[] = {"Zadej ", "rozmer matice", ": "};
+inline constexpr std::string_view RejectionMessage = "Chyba - znova";
 inline constexpr std::string_view HeadingStart = "Matice ";
 inline constexpr std::string_view FirstTitle = "A";
 inline constexpr std::string_view SecondTitle = "Transponovana matice A";
@@ -27,15 +30,44 @@ inline constexpr std::string_view LineEnd = "\r\n";
 inline constexpr std::string_view Titles[] = {FirstTitle, SecondTitle};
 inline constexpr int Printouts = std::size(Titles);
 
-// The other texts that the program writes in one piece: the prompt's three parts, the
-// rejection and the heading's start.
-inline constexpr std::string_view OtherTexts[] = {"Zadej ", "rozmer matice", ": ", "Chyba - znova",
-                                                  HeadingStart};
+// The texts other than the titles that the program writes in one piece.
+inline constexpr std::string_view OtherTexts[] = {PromptParts[0], PromptParts[1], PromptParts[2],
+                                                  RejectionMessage, HeadingStart};
 
 // The longest text that the program writes in one piece.
 inline constexpr std::size_t LongestText =
     std::max(std::ranges::max(Titles, {}, &std::string_view::size).size(),
              std::ranges::max(OtherTexts, {}, &std::string_view::size).size());
+
+// The bytes of `parts` one after the other, joined as the program is built.
+template <std::size_t Size>
+struct JoinedText {
+  char bytes[Size];
+  constexpr explicit JoinedText(std::initializer_list<std::string_view> parts) : bytes{} {
+    std::size_t at = 0;
+    for (std::string_view part : parts) {
+      for (char byte : part)
+        bytes[at++] = byte;
+    }
+  }
+  constexpr std::string_view View() const { return {bytes, Size}; }
+};
+
+inline constexpr JoinedText<PromptParts[0].size() + PromptParts[1].size() + PromptParts[2].size()>
+    PromptText{PromptParts[0], PromptParts[1], PromptParts[2]};
+inline constexpr JoinedText<RejectionMessage.size() + LineEnd.size()> RejectionText{
+    RejectionMessage, LineEnd};
+
+// The size prompt, and the line that rejects an entry.
+inline constexpr std::string_view Prompt = PromptText.View();
+inline constexpr std::string_view Rejection = RejectionText.View();
+
+// The sizes that the dialogue accepts: 1 to LargestSize.
+inline constexpr int LargestSize = 100;
+
+// The numbers that a fill draws: SmallestFill to LargestFill.
+inline constexpr int SmallestFill = 1;
+inline constexpr int LargestFill = 50;
 
 // A cell of a printout: the value right-aligned in CellWidth columns, then a comma.
 inline constexpr int CellWidth = 3;

@@ -116,8 +116,16 @@ std::size_t InjectEveryFault(RunSetup setup) {
 TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
   const std::string short_run = "3\n\n\n";
   const std::string rejections = " \n0\nabc def\n\t12abc\n-$1\n 4 x\nfirst\nsecond";
-  const std::string full_blocks = std::string(40, '\n') + "0\n0\n0\n0\n0\n0\n0\n0\n7";
-  const std::string largest = "100\n\n\n";
+  // Enough rejected entries that the dialogue before the size fills two output blocks.
+  const std::size_t rejected =
+      2 * testing_support::OutputBlockSize /
+          (testing_support::Rejection.size() + testing_support::Prompt.size()) +
+      1;
+  std::string full_blocks = std::string(40, '\n');
+  for (std::size_t entry = 0; entry < rejected; ++entry)
+    full_blocks += "0\n";
+  full_blocks += "7";
+  const std::string largest = std::to_string(testing_support::LargestSize) + "\n\n\n";
   struct Case {
     const char* name;
     RunSetup setup;

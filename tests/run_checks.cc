@@ -17,8 +17,8 @@ Grid ExpectCompleteRun(const ProcessResult& outcome, std::string_view dialogue, 
   EXPECT_EQ(outcome.output, CompleteRunOutput(dialogue, grid));
   for (const std::vector<int>& row : grid) {
     for (int value : row) {
-      EXPECT_GE(value, 1);
-      EXPECT_LE(value, 50);
+      EXPECT_GE(value, SmallestFill);
+      EXPECT_LE(value, LargestFill);
     }
   }
   return grid;

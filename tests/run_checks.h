@@ -12,7 +12,8 @@ namespace testing_support {
 
 // Checks that `outcome` is a complete run of size n after `dialogue` (the prompts and
 // rejections): two exact printouts, the second the transpose of the first, every value in
-// 1..50, exit status 0 and nothing on standard error. Returns the first printout's grid.
+// SmallestFill..LargestFill, exit status 0 and nothing on standard error. Returns the first
+// printout's grid.
 Grid ExpectCompleteRun(const ProcessResult& outcome, std::string_view dialogue, int n);
 
 // Checks that `outcome` is a run stopped by a console failure: exit status 1, no signal, and
