@@ -123,8 +123,9 @@ package: windows-build
 
 # Writes the packages of the package preset $(1) with cpack. The builder's umask, time zone and
 # locale must not reach them: cpack packs the permissions that the umask gives its files, and
-# writes the zip's times in local time; cmake/normalise_packages.cmake does the rest. Each recipe
-# line has a shell of its own, so that these settings hold for this step alone.
+# writes the zip's times in local time (strip-nondeterminism writes them again, in UTC);
+# cmake/normalise_packages.cmake does the rest. Each recipe line has a shell of its own, so that
+# these settings hold for this step alone.
 pack = umask 022 && LC_ALL=C TZ=UTC cpack --preset $(1)
 
 # Linux on arm64: linux-arm64-package cross-compiles build/linux-arm64/transpose and writes

@@ -6,7 +6,7 @@
 #   where cpack also adds each directory's size on the file system; dpkg-deb then packs it
 #   again, its members owned by root and dated SOURCE_DATE_EPOCH.
 # - A .zip: strip-nondeterminism puts its entries in the order of their names, removes the
-#   builder's uid and gid, and sets each entry's time and permissions (0755 or 0644).
+#   builder's uid and gid, and sets each entry's time (in UTC) and permissions (0755 or 0644).
 # - A .tar.gz: GNU tar packs it again, its entries in the order of their names and owned by
 #   root (0/0), where cpack records the builder's uid and gid.
 
