@@ -136,8 +136,15 @@ check-budget: bench-build
 # them is the source's date (cmake/source_date.cmake), so that one source gives the same bytes.
 package: windows-build
 	$(call build_presets,package)
-	cpack --preset package
+	$(call pack,package)
 	$(write_checksums)
+
+# Writes the packages of the package preset $(1) with cpack. The builder's umask, time zone and
+# locale must not reach them: cpack packs the permissions that the umask gives its files, and
+# writes the zip's times in local time (strip-nondeterminism writes them again, in UTC);
+# cmake/normalise_packages.cmake does the rest. Each recipe line has a shell of its own, so that
+# these settings hold for this step alone.
+pack = umask 022 && LC_ALL=C TZ=UTC cpack --preset $(1)
 
 # Linux on another processor, ARCH, one of LINUX_MACHINES: linux-ARCH-package cross-compiles
 # build/linux-ARCH/transpose and writes transpose_VERSION_ARCH.deb and
@@ -147,7 +154,7 @@ package: windows-build
 # do so for every machine.
 $(LINUX_MACHINES:%=linux-%-package): linux-%-package:
 	export TRANSPOSE_LINUX_MACHINE=$*; \
-	  $(call build_presets,linux-cross) && cpack --preset linux-cross
+	  $(call build_presets,linux-cross) && $(call pack,linux-cross)
 	$(write_checksums)
 
 $(LINUX_MACHINES:%=linux-%): linux-%: linux-%-package
@@ -160,14 +167,18 @@ linux-package: $(LINUX_MACHINES:%=linux-%-package)
 linux: $(LINUX_MACHINES:%=linux-%)
 
 # The source package: the committed tree (HEAD) under one folder, transpose-VERSION/, with the
-# commit's time on every file, so that one commit gives the same archive.
+# commit's time on every file and in cmake/commit_time (.gitattributes), so that one commit gives
+# the same archive and its build the same packages. tar.umask, which a git configuration may
+# change, gives the permissions: 0755 for folders and programs, 0644 for other files.
 dist:
 	mkdir -p build/packages
-	git archive --prefix=transpose-$(VERSION)/ -o build/packages/transpose-$(VERSION).tar.gz HEAD
+	git -c tar.umask=0022 archive --prefix=transpose-$(VERSION)/ \
+	  -o build/packages/transpose-$(VERSION).tar.gz HEAD
 	$(write_checksums)
 
-# build/packages/SHA256SUMS: the checksum of each package there, as `sha256sum -c` reads them.
-write_checksums = cd build/packages && sha256sum transpose[-_]* > SHA256SUMS
+# build/packages/SHA256SUMS: the checksum of each package there, as `sha256sum -c` reads them, in
+# the byte order of their names (LC_ALL=C), where the glob would sort them by the locale.
+write_checksums = cd build/packages && export LC_ALL=C && sha256sum transpose[-_]* > SHA256SUMS
 
 # The end-to-end tests on an installed program: make test-installed PROGRAM=/usr/bin/transpose
 test-installed:

@@ -104,6 +104,8 @@ if(TRANSPOSE_WINDOWS_X86_BUILD AND TRANSPOSE_WINDOWS_X64_BUILD)
     ${TRANSPOSE_WINDOWS_X64_BUILD} transpose documentation /)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_per_generator.cmake)
+# Each package, as cpack writes it, is made the same whatever machine builds it.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalise_packages.cmake)
 # Every file's time in the packages: the source's date.
 set(CPACK_TRANSPOSE_SOURCE_DATE_EPOCH ${TRANSPOSE_SOURCE_DATE_EPOCH})
 

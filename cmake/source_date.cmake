@@ -1,9 +1,10 @@
 # The source's date, which the build writes wherever it writes a time, so that one source gives
 # the same files: the manual page's date, the Windows programs' time stamps, the time of each
-# file in the packages. It is SOURCE_DATE_EPOCH when the environment sets it, else the time of
-# the last commit in a git checkout, else midnight (UTC) of this version's date in NEWS.md.
-# Sets TRANSPOSE_SOURCE_DATE_EPOCH (seconds since 1970-01-01 UTC) and TRANSPOSE_SOURCE_DATE
-# (YYYY-MM-DD).
+# file in the packages. It is SOURCE_DATE_EPOCH when the environment sets it; else the time of
+# the last commit: from git in a checkout, or, in the unpacked source package, from
+# cmake/commit_time, which git archive fills in; else midnight (UTC) of this version's date in
+# NEWS.md. Sets TRANSPOSE_SOURCE_DATE_EPOCH (seconds since 1970-01-01 UTC) and
+# TRANSPOSE_SOURCE_DATE (YYYY-MM-DD).
 
 # The days from 1970-01-01 to the date year-month-day: a year counted from March, so that a leap
 # day falls at its end (January and February belong to the year before), in cycles of 400 years
@@ -19,8 +20,13 @@ function(transpose_days_since_1970 year month day result)
   set(${result} ${days} PARENT_SCOPE)
 endfunction()
 
+# In a git checkout the file still holds git archive's placeholder, which is not a number.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit_time commit_time REGEX "^[0-9]+$")
+
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TRANSPOSE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+elseif(commit_time)
+  set(TRANSPOSE_SOURCE_DATE_EPOCH ${commit_time})
 elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git)
   find_package(Git REQUIRED)
   execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
