@@ -37,6 +37,13 @@ inline constexpr std::size_t LongestText =
     std::max(std::ranges::max(Titles, {}, &std::string_view::size).size(),
              std::ranges::max(OtherTexts, {}, &std::string_view::size).size());
 
+// The sizes a run accepts: 1 to LargestSize.
+inline constexpr int LargestSize = 100;
+
+// The numbers a fill draws: SmallestFill to LargestFill.
+inline constexpr int SmallestFill = 1;
+inline constexpr int LargestFill = 50;
+
 // A cell of a printout: the value right-aligned in CellWidth columns, then a comma.
 inline constexpr int CellWidth = 3;
 inline constexpr std::size_t CellSize = CellWidth + 1;
