@@ -209,10 +209,11 @@ def figures_table(build, max_per_cell, sizes, instructions, cells, memory, time_
     """The figures of a measurement as a section of Markdown, marked for its compiler's build."""
     name = build.split()[0]
     lines = [f"<!-- the figures of the {name} build, written by make bench -->",
-             f"Measured by `make bench` with {build} on {os.cpu_count()} cores, for runs of sizes "
+             f"Measured by `make bench` with {build} on {os.cpu_count()} cores (load average "
+             f"{os.getloadavg()[0]:.2f} at the end), for runs of sizes "
              f"{', '.join(map(str, sizes))}:",
              "",
-             "| measure | transpose | floor | beyond the floor | budget |",
+             "| measure | transpose | floor | against the floor | budget |",
              "|---|---|---|---|---|"]
     if time_figures:
         program_time, floor_time, runs = time_figures
