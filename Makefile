@@ -67,6 +67,7 @@ help:
 	  bench-build 'builds the benchmarks (needs libbenchmark-dev)' \
 	  bench 'runs the benchmarks and the whole-run measurement (see bench/README.md)' \
 	  check-budget 'fails when a whole run is over its budget of instructions, heap or memory' \
+	  COMPILER=clang 'with bench-build, bench or check-budget: built by clang, not GCC' \
 	  package 'writes the amd64 .deb and archive and the Windows zip into build/packages' \
 	  linux-ARCH-package 'cross-builds the program for ARCH and writes its .deb and archive' \
 	  '' "into build/packages; ARCH: $(LINUX_MACHINES)" \
@@ -116,20 +117,25 @@ fuzz:
 	fuzz/run $(FUZZ_SECONDS)
 
 # Benchmarks (see bench/ and the README): bench-build only builds them; bench
-# builds them in Release, runs the micro-benchmarks and measures whole runs against the floor.
+# builds them in Release, runs the micro-benchmarks and measures whole runs against the floor,
+# writing the figures into bench/README.md. COMPILER=clang, with these and check-budget, builds
+# by clang (the bench-clang preset) instead of GCC.
+COMPILER ?= gcc
+BENCH_PRESET := $(if $(filter clang,$(COMPILER)),bench-clang,bench)
 bench-build:
-	cmake --preset bench
-	cmake --build --preset bench
+	$(if $(filter gcc clang,$(COMPILER)),,$(error COMPILER must be gcc or clang))
+	cmake --preset $(BENCH_PRESET)
+	cmake --build --preset $(BENCH_PRESET)
 
 bench: bench-build
-	./build/bench/bench/transpose_benchmarks --benchmark_min_time=0.1
-	python3 bench/run_benchmarks.py build/bench
+	./build/$(BENCH_PRESET)/bench/transpose_benchmarks --benchmark_min_time=0.1
+	python3 bench/run_benchmarks.py build/$(BENCH_PRESET) --figures bench/README.md
 
 # The budget gate, which CI runs: a whole run measured against the floor as bench does, but only
 # by the figures that the machine's load leaves alone (instructions, heap allocations, peak
 # memory); it fails, naming the figure, when one is over budget.
 check-budget: bench-build
-	python3 bench/run_benchmarks.py build/bench --gate
+	python3 bench/run_benchmarks.py build/$(BENCH_PRESET) --gate
 
 # The packages, in build/packages: transpose_VERSION_amd64.deb from a Release build in
 # build/package, and transpose-VERSION-windows.zip with both Windows programs. Every time in

@@ -10,8 +10,12 @@
 #include "console/number_syntax.h"
 #include "console/output_stream.h"
 #include "matrix/matrix_grid.h"
+#include "tests/expected_output.h"
 
 namespace {
+
+using testing_support::LargestFill;
+using testing_support::SmallestFill;
 
 constexpr std::int32_t PrintoutSize = 100;
 
@@ -25,15 +29,15 @@ void FormatDecimalOfMixedValues(benchmark::State& state) {
 }
 BENCHMARK(FormatDecimalOfMixedValues);
 
-// The fields of a printout: numbers 1..50 in cells, each followed by its comma.
+// The fields of a printout: each number a fill draws in a cell, followed by its comma.
 void WriteCellsOfAPrintout(benchmark::State& state) {
   for (auto _ : state) {
-    for (std::int32_t value = 1; value <= 50; ++value) {
+    for (std::int32_t value = SmallestFill; value <= LargestFill; ++value) {
       app::WriteCell(value);
       console::WriteCharacter(',');
     }
   }
-  state.SetItemsProcessed(state.iterations() * 50);
+  state.SetItemsProcessed(state.iterations() * (LargestFill - SmallestFill + 1));
 }
 BENCHMARK(WriteCellsOfAPrintout);
 
