@@ -181,23 +181,13 @@ if(entry_start EQUAL -1)
 endif()
 string(SUBSTRING "${news}" ${entry_start} -1 entry)
 # The entry's lines run up to the next heading.
-string(REGEX MATCH "^\n## [^\n]*\\(([0-9-]+)\\)\n\n((\n|[^#\n][^\n]*\n)*)" entry "${entry}")
-set(release_date ${CMAKE_MATCH_1})
-string(REGEX REPLACE "\n+$" "" changes "\n${CMAKE_MATCH_2}")
+string(REGEX MATCH "^\n## [^\n]*\n\n((\n|[^#\n][^\n]*\n)*)" entry "${entry}")
+string(REGEX REPLACE "\n+$" "" changes "\n${CMAKE_MATCH_1}")
 string(REPLACE "\n- " "\n* " changes "${changes}")
 string(REGEX REPLACE "\n([^\n])" "\n  \\1" changes "${changes}")
-# The release date's midnight (UTC) in the changelog's form, "Thu, 17 Dec 2026 00:00:00 +0000",
-# told by CMake itself (string(TIMESTAMP) tells the time of SOURCE_DATE_EPOCH where it is set),
-# so that configure needs no date program.
-if(NOT release_date MATCHES "^0*([0-9]+)-0*([0-9]+)-0*([0-9]+)$")
-  message(FATAL_ERROR "NEWS.md dates transpose ${PROJECT_VERSION} ${release_date}, not YYYY-MM-DD")
-endif()
-transpose_days_since_1970(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} release_days)
-math(EXPR release_epoch "${release_days} * 86400")
-set(environment_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
-string(TIMESTAMP release_time "%a, %d %b %Y %H:%M:%S +0000" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${environment_epoch}")
+# The release date's midnight (UTC) in the changelog's form, "Thu, 17 Dec 2026 00:00:00 +0000".
+transpose_release_epoch(release_epoch)
+transpose_format_epoch(${release_epoch} "%a, %d %b %Y %H:%M:%S +0000" release_time)
 string(CONCAT changelog "transpose (${PROJECT_VERSION}) unstable; urgency=medium\n${changes}\n\n"
   " -- ${CPACK_PACKAGE_CONTACT}  ${release_time}\n")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog CONTENT "${changelog}" @ONLY)

@@ -20,6 +20,30 @@ function(transpose_days_since_1970 year month day result)
   set(${result} ${days} PARENT_SCOPE)
 endfunction()
 
+# Midnight (UTC) of this version's date in NEWS.md ("## VERSION (YYYY-MM-DD)"), in seconds since
+# 1970-01-01.
+function(transpose_release_epoch result)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS.md release
+    REGEX "^## ${PROJECT_VERSION} \\([0-9]+-[0-9]+-[0-9]+\\)$")
+  if(NOT release MATCHES "\\(0*([0-9]+)-0*([0-9]+)-0*([0-9]+)\\)")
+    message(FATAL_ERROR "NEWS.md has no dated entry for transpose ${PROJECT_VERSION}")
+  endif()
+  transpose_days_since_1970(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} days)
+  math(EXPR epoch "${days} * 86400")
+  set(${result} ${epoch} PARENT_SCOPE)
+endfunction()
+
+# The time `epoch` (seconds since 1970-01-01) in UTC, in string(TIMESTAMP)'s `format`, told by
+# CMake itself, so that configure needs no date program: string(TIMESTAMP) tells the time of
+# SOURCE_DATE_EPOCH where the environment sets it, which is set for that alone.
+function(transpose_format_epoch epoch format result)
+  set(environment_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+  string(TIMESTAMP time "${format}" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${environment_epoch}")
+  set(${result} "${time}" PARENT_SCOPE)
+endfunction()
+
 # In a git checkout the file still holds git archive's placeholder, which is not a number.
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit_time commit_time REGEX "^[0-9]+$")
 
@@ -34,17 +58,7 @@ elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git)
     OUTPUT_VARIABLE TRANSPOSE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
 else()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS.md release
-    REGEX "^## ${PROJECT_VERSION} \\([0-9]+-[0-9]+-[0-9]+\\)$")
-  if(NOT release MATCHES "\\(0*([0-9]+)-0*([0-9]+)-0*([0-9]+)\\)")
-    message(FATAL_ERROR "NEWS.md has no dated entry for transpose ${PROJECT_VERSION}")
-  endif()
-  transpose_days_since_1970(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} days)
-  math(EXPR TRANSPOSE_SOURCE_DATE_EPOCH "${days} * 86400")
+  transpose_release_epoch(TRANSPOSE_SOURCE_DATE_EPOCH)
 endif()
 
-# string(TIMESTAMP) tells the time of SOURCE_DATE_EPOCH where it is set.
-set(environment_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} ${TRANSPOSE_SOURCE_DATE_EPOCH})
-string(TIMESTAMP TRANSPOSE_SOURCE_DATE "%Y-%m-%d" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${environment_epoch}")
+transpose_format_epoch(${TRANSPOSE_SOURCE_DATE_EPOCH} "%Y-%m-%d" TRANSPOSE_SOURCE_DATE)
