@@ -1,5 +1,5 @@
 // The console's share of a run: laying out fields, reading number tokens, and a whole
-// printout of a 100 x 100 grid. The stand-in platform layer discards the output.
+// printout of the largest grid. The stand-in platform layer discards the output.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,10 +14,10 @@
 
 namespace {
 
+using testing_support::FirstTitle;
 using testing_support::LargestFill;
+using testing_support::LargestSize;
 using testing_support::SmallestFill;
-
-constexpr std::int32_t PrintoutSize = 100;
 
 void FormatDecimalOfMixedValues(benchmark::State& state) {
   const std::int32_t values[] = {7, 42, -5, 1000, 2147483647, -2147483647 - 1};
@@ -56,14 +56,15 @@ BENCHMARK(ParseIntegerTokens);
 
 // One printout as a run makes it, heading and pause included; the pause meets the end of
 // input at once.
-void ListMatrixOf100By100(benchmark::State& state) {
+void ListMatrixOfTheLargestSize(benchmark::State& state) {
   static matrix::MatrixGrid grid;
-  matrix::FillRandom(grid, PrintoutSize, PrintoutSize);
+  matrix::FillRandom(grid, LargestSize, LargestSize);
   for (auto _ : state)
-    app::ListMatrix(grid, PrintoutSize, PrintoutSize, "A");
-  const std::int64_t bytes = 10 + PrintoutSize * ((app::CellWidth + 1) * PrintoutSize + 2);
+    app::ListMatrix(grid, LargestSize, LargestSize, FirstTitle.data());
+  const auto bytes =
+      static_cast<std::int64_t>(testing_support::PrintoutSize(FirstTitle, LargestSize));
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ListMatrixOf100By100);
+BENCHMARK(ListMatrixOfTheLargestSize);
 
 }  // namespace

@@ -1,24 +1,25 @@
-// The matrix's share of a run: the fill and the transposition of a 100 x 100 grid.
+// The matrix's share of a run: the fill and the transposition of the largest grid.
 #include <benchmark/benchmark.h>
 
 #include "matrix/matrix_grid.h"
+#include "tests/expected_output.h"
 
 namespace {
 
-constexpr std::int32_t Size = 100;
+constexpr std::int32_t Size = testing_support::LargestSize;
 
 matrix::MatrixGrid Grid;
 
-void FillRandom100By100(benchmark::State& state) {
+void FillRandomOfTheLargestSize(benchmark::State& state) {
   for (auto _ : state) {
     matrix::FillRandom(Grid, Size, Size);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * Size * Size);
 }
-BENCHMARK(FillRandom100By100);
+BENCHMARK(FillRandomOfTheLargestSize);
 
-void TransposeInPlace100By100(benchmark::State& state) {
+void TransposeInPlaceOfTheLargestSize(benchmark::State& state) {
   matrix::FillRandom(Grid, Size, Size);
   for (auto _ : state) {
     matrix::TransposeInPlace(Grid, Size);
@@ -26,6 +27,6 @@ void TransposeInPlace100By100(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * Size * (Size - 1) / 2);
 }
-BENCHMARK(TransposeInPlace100By100);
+BENCHMARK(TransposeInPlaceOfTheLargestSize);
 
 }  // namespace
