@@ -87,7 +87,7 @@ TEST(OutputStreamTest, StandardOutputIsLookedUpOncePerRun) {
     SCOPED_TRACE(console ? "console" : "file");
     RunRecord outcome = RunProgram({.console_output = console}, [] {
       for (std::int32_t i = 0; i < 100; ++i) {
-        WriteText("Matice ");
+        WriteText("any text ");
         WriteField(i, 3);
         WriteField(-i * 1000, 3);
         WriteCharacter(',');

@@ -163,6 +163,34 @@ TEST(DocumentTest, ExampleRunsAreLaidOutAsTheProgramLaysThemOut) {
   }
 }
 
+// The documents that describe the dialogue quote its texts in their prose: the README the
+// rejection, the manual page and the Windows README each text. A quote may run across a line
+// break, so runs of white space read as one blank.
+TEST(DocumentTest, QuotedTextsAreTheModels) {
+  auto quoted = [](std::string_view text) {
+    std::string quote = "\"";
+    quote.append(text).push_back('"');
+    return quote;
+  };
+  std::vector<std::string> every_text = {quoted(Prompt), quoted(RejectionMessage)};
+  for (std::string_view title : Titles)
+    every_text.push_back(quoted(std::string(HeadingStart) + std::string(title)));
+  const std::pair<std::string, std::vector<std::string>> quotes[] = {
+      {Readme, {quoted(RejectionMessage)}},
+      {ManualPage, every_text},
+      {"doc/README.windows.txt.in", every_text}};
+  for (const auto& [path, texts] : quotes) {
+    std::string folded;
+    for (char character : Document(path)) {
+      bool blank = std::isspace(static_cast<unsigned char>(character));
+      if (!blank || !folded.ends_with(' '))
+        folded += blank ? ' ' : character;
+    }
+    for (const std::string& text : texts)
+      EXPECT_NE(folded.find(text), std::string::npos) << path << " does not quote " << text;
+  }
+}
+
 // Every "from A to B" that the documents state is the fill's range or the sizes that the
 // dialogue accepts, which start at 1; every "number above N" is the largest size.
 TEST(DocumentTest, RangesAreTheFillsAndTheSizes) {
