@@ -11,9 +11,6 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t InputBufferSize = 128;
-constexpr std::size_t MaxTokenLength = 32;
-
 // Stands in the buffer once the input has ended, so that it stays ended.
 constexpr char EndOfInputMark = 26;
 // What peeking returns at the end of input, and when a read failed.

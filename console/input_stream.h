@@ -1,15 +1,22 @@
-// The input stream on standard input: integer tokens and whole lines, read through a 128-byte
-// buffer. The end of input is final: a read of zero bytes or a byte 26 (Ctrl+Z) ends it, and
+// The input stream on standard input: integer tokens and whole lines, read through a buffer of
+// InputBufferSize bytes. The end of input is final: a read of zero bytes or a byte 26 (Ctrl+Z) ends it, and
 // every read after that meets it again.
 #ifndef TRANSPOSE_CONSOLE_INPUT_STREAM_H_
 #define TRANSPOSE_CONSOLE_INPUT_STREAM_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace console {
 
+// The most bytes one read of standard input asks for: the size of the stream's buffer.
+inline constexpr std::size_t InputBufferSize = 128;
+
+// The most characters of a token that are converted; the rest stay unread.
+inline constexpr std::size_t MaxTokenLength = 32;
+
 // Skips blanks and control characters across lines, then converts the next token of up to
-// 32 characters. At the end of input the result is 0 with no failure of its own; a token
+// MaxTokenLength characters. At the end of input the result is 0 with no failure of its own; a token
 // that is not a number leaves InvalidNumericInput pending and gives 0.
 std::int32_t ReadIntegerToken();
 

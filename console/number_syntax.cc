@@ -1,5 +1,6 @@
 #include "console/number_syntax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -13,15 +14,13 @@ constexpr std::uint32_t LargestMagnitudeNegative = 2147483648;
 
 // Consumes a hexadecimal prefix from the front of `rest`.
 bool TakeHexadecimalPrefix(std::string_view& rest) {
-  if (rest.starts_with('$') || rest.starts_with('x') || rest.starts_with('X')) {
-    rest.remove_prefix(1);
-    return true;
-  }
-  // Character by character: the library's test for a prefix text may throw, and would bring
-  // the exception runtime into the statically linked program.
-  if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-    rest.remove_prefix(2);
-    return true;
+  for (std::string_view prefix : HexadecimalPrefixes) {
+    // Compared by std::equal: the library's test for a prefix text may throw, and would bring
+    // the exception runtime into the statically linked program.
+    if (rest.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), rest.begin())) {
+      rest.remove_prefix(prefix.size());
+      return true;
+    }
   }
   return false;
 }

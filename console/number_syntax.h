@@ -1,5 +1,5 @@
 // The syntax of an integer entry: an optional sign, then decimal digits or a hexadecimal
-// number with one of the prefixes "$", "x", "X", "0x" or "0X".
+// number after one of HexadecimalPrefixes.
 #ifndef TRANSPOSE_CONSOLE_NUMBER_SYNTAX_H_
 #define TRANSPOSE_CONSOLE_NUMBER_SYNTAX_H_
 
@@ -7,6 +7,9 @@
 #include <string_view>
 
 namespace console {
+
+// What introduces a hexadecimal number.
+inline constexpr std::string_view HexadecimalPrefixes[] = {"$", "x", "X", "0x", "0X"};
 
 // Converts the whole token; false when it does not match the syntax, leaves characters over
 // or does not fit in 32 bits. Hexadecimal numbers give their 32-bit pattern as a signed value.

@@ -10,8 +10,6 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t OutputBlockSize = 128;
-
 struct OutputStream {
   bool open = false;
   bool per_statement = false;

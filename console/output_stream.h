@@ -1,5 +1,4 @@
-// The output stream on standard output. Writes collect in a buffer of one output block (its size
-// is in output_stream.cc), which goes to the system when a byte does not fit into it, at the end
+// The output stream on standard output. Writes collect in a buffer of one output block, which goes to the system when a byte does not fit into it, at the end
 // of each statement when standard output is a console, and when the stream closes. A write that
 // fails leaves its failure pending.
 #ifndef TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
@@ -12,6 +11,10 @@
 #include "platform/platform.h"
 
 namespace console {
+
+// The size of the stream's buffer: to a file or a pipe the output goes in blocks of this many
+// bytes, and the rest at the end of the run.
+inline constexpr std::size_t OutputBlockSize = 128;
 
 void WriteText(std::string_view text);
 

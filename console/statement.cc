@@ -56,7 +56,7 @@ void EndStatementAt(const void* statement) {
 }
 
 [[gnu::noinline]] void EndLine() {
-  WriteText("\r\n");
+  WriteText(LineEnd);
   EndStatementAt(__builtin_return_address(0));
 }
 

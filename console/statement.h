@@ -21,6 +21,8 @@
 #ifndef TRANSPOSE_CONSOLE_STATEMENT_H_
 #define TRANSPOSE_CONSOLE_STATEMENT_H_
 
+#include <string_view>
+
 #include "console/failure.h"
 #include "console/statement_end_cache.h"
 
@@ -37,7 +39,10 @@ void EndStatementWithWork();
     EndStatementWithWork();
 }
 
-// Writes a line end (carriage return, line feed), then ends the statement.
+// The bytes that end a line of output.
+inline constexpr std::string_view LineEnd = "\r\n";
+
+// Writes LineEnd, then ends the statement.
 void EndLine();
 
 // Ends a statement that wrote nothing, such as the pause's read.
