@@ -1,6 +1,6 @@
-// The output stream on standard output. Writes collect in a buffer of one output block, which goes to the system when a byte does not fit into it, at the end
-// of each statement when standard output is a console, and when the stream closes. A write that
-// fails leaves its failure pending.
+// The output stream on standard output. Writes collect in a buffer of one output block, which goes
+// to the system when a byte does not fit into it, at the end of each statement when standard output
+// is a console, and when the stream closes. A write that fails leaves its failure pending.
 #ifndef TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 #define TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 
