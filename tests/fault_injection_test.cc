@@ -119,7 +119,7 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
   // Enough rejected entries that the dialogue before the size fills two output blocks.
   const std::size_t rejected =
       2 * testing_support::OutputBlockSize /
-          (testing_support::Rejection.size() + testing_support::Prompt.size()) +
+          (testing_support::Rejection().size() + testing_support::Prompt.size()) +
       1;
   std::string full_blocks = std::string(40, '\n');
   for (std::size_t entry = 0; entry < rejected; ++entry)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ inline constexpr std::string_view ProgramName = "transpose";
 struct RunSetup {
   std::string_view input = {};
   bool console_output = false;  // standard output is a character device
-  std::size_t read_size = 128;  // the most bytes one read delivers
+  // The most bytes one read delivers; by default all that it asks for, as from a file.
+  std::size_t read_size = std::numeric_limits<std::size_t>::max();
   // The most bytes each read delivers, in turn, before read_size applies; 0 makes a read of
   // nothing. A failing read takes no turn.
   std::vector<std::size_t> read_sizes = {};
