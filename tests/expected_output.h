@@ -23,8 +23,8 @@ enum class System { Linux, Windows };
 
 // The system of the program that the model describes. Each program that uses the model's
 // line ends defines it: the tests that run a built program take it from that program's file as
-// they run (tests/run_program.cc), those that run the program's code in-process take the
-// system they were built for (tests/in_process_run.cc).
+// they run (tests/run_program.cc), those that run the program's code in-process on the stand-in
+// platform take the system they were built for (tests/stand_in_platform.cc).
 System ModelledSystem();
 
 // The bytes that end a line of the program's output on `system`.

@@ -177,9 +177,10 @@ TEST(FaultInjectionTest, EachRunStartsWithUnopenedStreams) {
   const RunSetup complete = {.input = "4\n\n\n", .counter = 77};
   RunRecord first = RunWholeProgram(complete);
   testing_support::ExpectCompleteRun(stand_in::AsProcessResult(first), testing_support::Prompt, 4);
+  const std::string largest = std::to_string(testing_support::LargestSize) + "\n";
   const RunSetup leftovers[] = {
       {.input = "0\n"},                                    // ends at the end of input
-      {.input = "100\n", .failing_call = 3, .error = 28},  // stops with output buffered
+      {.input = largest, .failing_call = 3, .error = 28},  // stops with output buffered
       {.input = "abc", .console_output = true, .read_size = 1, .failing_call = 2, .error = 9},
   };
   for (const RunSetup& setup : leftovers) {

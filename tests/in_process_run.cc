@@ -1,12 +1,6 @@
 #include "tests/in_process_run.h"
 
 #include "app/run.h"
-#include "tests/expected_output.h"
-
-// The program's code that runs here is built for the system that the tests run on, Linux.
-testing_support::System testing_support::ModelledSystem() {
-  return System::Linux;
-}
 
 namespace stand_in {
 

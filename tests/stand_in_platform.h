@@ -2,7 +2,8 @@
 // a fuzz target: the platform layer's functions, with standard input served from given bytes,
 // standard output and standard error taken into memory, any one read or write made to fail,
 // clocks that read what they are told, and the end of the process returning to the caller.
-// It runs whatever code it is given; tests/in_process_run.h runs the whole program on it.
+// Each function it leaves out is the real platform layer's. It runs whatever code it is given;
+// tests/in_process_run.h runs the whole program on it.
 #ifndef TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 #define TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 
