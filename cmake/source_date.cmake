@@ -1,5 +1,5 @@
-# The source's date, which the build writes wherever it writes a time, so that one source gives
-# the same files: the manual page's date, the Windows programs' time stamps, the time of each
+# The source's date, which a release build (TRANSPOSE_RELEASE) writes wherever it writes a time,
+# so that one source gives the same files: the manual page's date, the Windows programs' time stamps, the time of each
 # file in the packages. It is SOURCE_DATE_EPOCH when the environment sets it; else the time of
 # the last commit: from git in a checkout, or, in the unpacked source package, from
 # cmake/commit_time, which git archive fills in; else midnight (UTC) of this version's date in
