@@ -2,9 +2,9 @@
 #
 # Every build installs the program: on Linux, `cmake --install` puts it in bin/ and its manual
 # page, gzipped, in share/man/man1/. A release build (TRANSPOSE_RELEASE, the package presets)
-# also writes the packages, below; the Debian package adds share/doc/transpose/. A Windows build installs its
-# transpose.exe (component "program"), a README and the licence for a Windows user (component
-# "documentation") at the top of the prefix, as a folder to unpack anywhere.
+# also writes the packages, below; the Debian package adds share/doc/transpose/. A Windows build
+# installs its transpose.exe (component "program"), a README and the licence for a Windows user
+# (component "documentation") at the top of the prefix, as a folder to unpack anywhere.
 #
 # CPack writes these packages from a Linux build:
 # - DEB, transpose_VERSION_ARCH.deb (ARCH: amd64 here, the Debian architecture of a cross build
