@@ -1,9 +1,10 @@
 # Installation and packages (`make package`, see the README's Install section).
 #
-# On Linux, `cmake --install` puts the program in bin/ and its manual page, gzipped, in
-# share/man/man1/; the Debian package adds share/doc/transpose/. A Windows build installs its
-# transpose.exe (component "program"), a README and the licence for a Windows user (component
-# "documentation") at the top of the prefix, as a folder to unpack anywhere.
+# Every build installs the program: on Linux, `cmake --install` puts it in bin/ and its manual
+# page, gzipped, in share/man/man1/. A release build (TRANSPOSE_RELEASE, the package presets)
+# also writes the packages, below; the Debian package adds share/doc/transpose/. A Windows build
+# installs its transpose.exe (component "program"), a README and the licence for a Windows user
+# (component "documentation") at the top of the prefix, as a folder to unpack anywhere.
 #
 # CPack writes these packages from a Linux build:
 # - DEB, transpose_VERSION_ARCH.deb (ARCH: amd64 here, the Debian architecture of a cross build
@@ -45,8 +46,17 @@ endfunction()
 
 transpose_install_program(${CMAKE_INSTALL_BINDIR})
 
-# The page's title line names the version it describes and the source's date.
-include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
+# The page's title line names the version it describes and a date. A release's page names the
+# source's date (cmake/source_date.cmake, which asks git or NEWS.md). Another build knows no date
+# of its source without them: its page names the date of SOURCE_DATE_EPOCH where the environment
+# sets it (string(TIMESTAMP) tells that time), else none, rather than the day of the build.
+if(TRANSPOSE_RELEASE)
+  include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
+elseif(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP TRANSPOSE_SOURCE_DATE "%Y-%m-%d" UTC)
+else()
+  set(TRANSPOSE_SOURCE_DATE "")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1
   @ONLY)
 
@@ -68,8 +78,9 @@ endfunction()
 transpose_compress(${PROJECT_BINARY_DIR}/doc/transpose.1 transpose.1)
 install(FILES ${PROJECT_BINARY_DIR}/transpose.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The packages are built on Linux: Debian's, and the Windows zip beside it.
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+# The rest is the release's: the packages, which a release build writes on Linux (Debian's, and
+# the Windows zip beside it), and the documents that only they hold.
+if(NOT TRANSPOSE_RELEASE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
 endif()
 
