@@ -16,7 +16,8 @@ void FillFromGenerator(MatrixGrid& grid, std::int32_t rows, std::int32_t columns
     // Unrolled, as is the transposition: a run spends the most after its printouts here.
 #pragma GCC unroll 8
     for (std::int32_t c = 1; c <= columns; ++c) {
-      Cell(grid, r, c) = static_cast<std::int32_t>(DrawBelow(LargestFill)) + 1;
+      Cell(grid, r, c) =
+          static_cast<std::int32_t>(DrawBelow(LargestFill - SmallestFill + 1)) + SmallestFill;
     }
   }
 }
