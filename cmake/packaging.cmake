@@ -18,12 +18,14 @@
 #   its own (CPACK_INSTALL_CMAKE_PROJECTS). cmake/cpack_per_generator.cmake chooses them.
 
 include(GNUInstallDirs)
+# The program's facts that the documents state, and the function that writes the documents.
+include(${CMAKE_CURRENT_LIST_DIR}/program_facts.cmake)
 
 if(WIN32)
   install(TARGETS transpose RUNTIME DESTINATION . COMPONENT program)
   # Text files with Windows' line ends, which every Windows editor shows as lines.
-  configure_file(${PROJECT_SOURCE_DIR}/doc/README.windows.txt.in ${PROJECT_BINARY_DIR}/README.txt
-    @ONLY NEWLINE_STYLE CRLF)
+  transpose_configure_document(doc/README.windows.txt.in ${PROJECT_BINARY_DIR}/README.txt
+    NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
     @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
@@ -57,8 +59,7 @@ elseif(DEFINED ENV{SOURCE_DATE_EPOCH})
 else()
   set(TRANSPOSE_SOURCE_DATE "")
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1
-  @ONLY)
+transpose_configure_document(doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1)
 
 # Debian installs manual pages and changelogs compressed at the highest level, and without a
 # time stamp (-n), so that the same text gives the same package. Compresses the file source
@@ -100,7 +101,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints a random square matrix and its tra
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "transpose is a small interactive console program for a matrix exercise.\n"
   "It asks for the size n of a square matrix (in Czech, without diacritics),\n"
-  "fills an n x n matrix with random whole numbers from 1 to 50, prints it,\n"
+  "fills an n x n matrix with random whole numbers from ${SmallestFill} to ${LargestFill}, "
+  "prints it,\n"
   "transposes it in place and prints it again, waiting for a line after each\n"
   "printout.")
 set(CPACK_STRIP_FILES ON)
@@ -143,7 +145,7 @@ set(TRANSPOSE_README_INSTALL "")
 string(CONCAT TRANSPOSE_README_FILES
   "Beside this file, changelog.gz lists the changes of each version and\n"
   "copyright holds the licence (MIT).")
-configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/debian/README @ONLY)
+transpose_configure_document(doc/README.linux.in ${PROJECT_BINARY_DIR}/debian/README)
 
 # The archive for any Linux on this processor, a folder to unpack anywhere: the program, its
 # manual page, the licence and the same README, which says how to install them by hand.
@@ -160,8 +162,7 @@ string(CONCAT TRANSPOSE_README_INSTALL
 string(CONCAT TRANSPOSE_README_FILES
   "Beside this file, transpose is the program, transpose.1 its manual page\n"
   "and LICENSE the licence (MIT).")
-configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/archive/README
-  @ONLY)
+transpose_configure_document(doc/README.linux.in ${PROJECT_BINARY_DIR}/archive/README)
 install(FILES ${PROJECT_BINARY_DIR}/archive/README ${PROJECT_BINARY_DIR}/doc/transpose.1
   ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
