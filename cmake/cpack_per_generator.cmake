@@ -1,8 +1,7 @@
 # Read by cpack once for each generator (CPACK_PROJECT_CONFIG_FILE in cmake/packaging.cmake):
 # what each package installs. The TGZ package holds this build's "archive" component, under
-# each name of the processor. The ZIP
-# package holds the two Windows builds instead of this build: each one's transpose.exe in a
-# folder of its own, and the README once, at the top.
+# each name of the processor. The ZIP package holds the two Windows builds instead of this
+# build: each one's transpose.exe in a folder of its own, and the README once, at the top.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_TRANSPOSE_DEBIAN_PROJECTS}")
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
