@@ -14,7 +14,7 @@ build_presets = for preset in $(1); do \
 
 # The processors that the Linux program is cross-built for, by their Debian architectures, and
 # a column of a machine's line in cmake/linux-machines.txt: $(call linux_machine,ARCH,COLUMN),
-# COLUMN 4 being the emulator's name.
+# COLUMN 4 being the emulator's name and 5 the processor model that the tests run on.
 LINUX_MACHINES := $(shell sed -n 's/^\([a-z0-9]\+\) .*/\1/p' cmake/linux-machines.txt)
 linux_machine = $(word $(2),$(shell grep '^$(1) ' cmake/linux-machines.txt))
 
