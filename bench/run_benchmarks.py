@@ -32,9 +32,11 @@ WARMUP_RUNS = 50
 
 # The budgets, against the floor's figures. The instructions are those beyond the floor's,
 # which leaves out the start and end of a process that both make, per cell of the printouts:
-# the work of a run grows with its cells, and a cell of more bytes must not dilute it. Each
-# compiler has its own, as measured: clang's code for a cell is longer (bench/README.md).
-MAX_INSTRUCTIONS_PER_CELL = {"GNU": 34.5, "Clang": 37.5}
+# the work of a run grows with its cells, and a cell of more bytes must not dilute it. One
+# budget for every compiler, with room over what the plain code takes by each: it fails a cell
+# that costs twice its work, or one formatted by the C library's formatted output, and leaves
+# the last few instructions alone (bench/README.md).
+MAX_INSTRUCTIONS_PER_CELL = 50
 MAX_TIME_RATIO = 1.2
 MAX_EXTRA_MEMORY_KIB = 1024
 
@@ -204,8 +206,7 @@ def spaced(number):
     return f"{number:,}".replace(",", " ")
 
 
-def figures_table(build, max_per_cell, sizes, instructions, cells, memory, time_figures,
-                  from_main):
+def figures_table(build, sizes, instructions, cells, memory, time_figures, from_main):
     """The figures of a measurement as a section of Markdown, marked for its compiler's build."""
     name = build.split()[0]
     lines = [f"<!-- the figures of the {name} build, written by make bench -->",
@@ -226,8 +227,8 @@ def figures_table(build, max_per_cell, sizes, instructions, cells, memory, time_
         lines.append(f"| instructions for the whole process, size {n} | "
                      f"{spaced(program_instructions)} | {spaced(floor_instructions)} | "
                      f"{extra / cells[n]:.2f} per cell ({extra / output_bytes:.2f} per output "
-                     f"byte) | {max_per_cell} per cell "
-                     f"({spaced(floor_instructions + int(max_per_cell * cells[n]))}"
+                     f"byte) | {MAX_INSTRUCTIONS_PER_CELL} per cell "
+                     f"({spaced(floor_instructions + MAX_INSTRUCTIONS_PER_CELL * cells[n])}"
                      f" in all) |")
     program_memory, floor_memory = memory
     lines.append(f"| peak memory, size {sizes[-1]} | {program_memory:.0f} KiB | "
@@ -270,9 +271,6 @@ def main():
         sys.exit("valgrind is needed: apt-get install valgrind")
 
     build = compiler(arguments.build_dir)
-    if build.split()[0] not in MAX_INSTRUCTIONS_PER_CELL:
-        sys.exit(f"no budget of instructions for a build by {build}")
-    max_per_cell = MAX_INSTRUCTIONS_PER_CELL[build.split()[0]]
     facts = model_facts(arguments.build_dir)
     sizes = sizes_measured(facts)
     cells = {n: facts["Printouts"] * n * n for n in sizes}
@@ -308,7 +306,7 @@ def main():
     above_floor = {n: (p - f) / cells[n] for n, (_, p, f) in instructions.items()}
     memory_ratio = program_memory / floor_memory
     extra_memory = program_memory - floor_memory
-    within = {f"instructions at size {n}": above_floor[n] <= max_per_cell
+    within = {f"instructions at size {n}": above_floor[n] <= MAX_INSTRUCTIONS_PER_CELL
               for n in sizes}
     within[f"peak memory at size {size}"] = extra_memory <= MAX_EXTRA_MEMORY_KIB
     within["heap allocations"] = not from_main
@@ -336,9 +334,9 @@ def main():
         extra = program_instructions - floor_instructions
         print(f"instructions at size {n}: {above_floor[n]:.2f} per cell beyond the floor's "
               f"({extra / output_bytes:.2f} per output byte), "
-              f"{program_instructions / cells[n]:.2f} in all (budget {max_per_cell} per cell "
-              f"beyond the floor's for {build}, "
-              f"{floor_instructions + int(max_per_cell * cells[n]):,} in all): "
+              f"{program_instructions / cells[n]:.2f} in all by {build} (budget "
+              f"{MAX_INSTRUCTIONS_PER_CELL} per cell beyond the floor's, "
+              f"{floor_instructions + MAX_INSTRUCTIONS_PER_CELL * cells[n]:,} in all): "
               f"{verdict(within[f'instructions at size {n}'])}")
     print(f"peak memory at size {size}: {extra_memory:+,.0f} KiB against the floor, "
           f"{memory_ratio:.3f} x (budget +{MAX_EXTRA_MEMORY_KIB} KiB): "
@@ -348,7 +346,7 @@ def main():
           f"before main, by the C library's start-up: {', '.join(start_up) or 'none'}")
     if arguments.figures:
         write_figures(arguments.figures,
-                      *figures_table(build, max_per_cell, sizes, instructions, cells,
+                      *figures_table(build, sizes, instructions, cells,
                                      (program_memory, floor_memory), time_figures, from_main))
         print(f"figures written into {arguments.figures}")
     over = [figure for figure, met in within.items() if not met]

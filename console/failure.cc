@@ -1,7 +1,5 @@
 #include "console/failure.h"
 
-#include "console/statement_end_cache.h"
-
 namespace console {
 
 namespace {
@@ -43,13 +41,11 @@ bool StopsTheRun(Failure failure) {
 
 void SetFailure(Failure failure) {
   PendingFailure = failure;
-  CacheFailurePending(failure.number != 0);
 }
 
 Failure TakeFailure() {
   Failure failure = PendingFailure;
   PendingFailure = {0, false};
-  CacheFailurePending(false);
   return failure;
 }
 

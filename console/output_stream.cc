@@ -4,7 +4,6 @@
 
 #include "console/failure.h"
 #include "console/field_layout.h"
-#include "console/statement_end_cache.h"
 
 namespace console {
 
@@ -56,7 +55,6 @@ bool FailToOpen() {
   Output.open = true;
   Output.per_statement = kind == platform::FileKind::CharacterDevice;
   Output.handle = handle;
-  CacheOutputPerStatement(Output.per_statement);
   return true;
 }
 
@@ -143,7 +141,6 @@ void WriteOutBuffered() {
 
 void CloseOutput() {
   Output = OutputStream{};
-  CacheOutputPerStatement(false);
 }
 
 std::int32_t WriteAll(platform::Handle handle, const char* data, std::size_t size) {

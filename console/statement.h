@@ -10,9 +10,8 @@
 //   return to. EndStatement, inlined into every cell, calls out from its one place, and only
 //   when it has work to do.
 // - Copying a statement gives it a second address: unrolling or peeling a loop of statements,
-//   or inlining a function that holds statements into two callers. The dialogue's loops carry
-//   no unroll pragma (the matrix's do: they end no statement), and ListMatrix, called for both
-//   printouts, is kept out of line.
+//   or inlining a function that holds statements into two callers. No loop of the dialogue
+//   may carry an unroll pragma, and ListMatrix, called for both printouts, is kept out of line.
 // - A tail call to an end would return into the caller of the statement's function, an address
 //   that several statements share: the app is built with -fno-optimize-sibling-calls.
 // - Where the compiler sees a failure being left, it may give that path a call of the end of
@@ -24,7 +23,7 @@
 #include <string_view>
 
 #include "console/failure.h"
-#include "console/statement_end_cache.h"
+#include "console/output_stream.h"
 
 namespace console {
 
@@ -33,9 +32,11 @@ namespace console {
 void EndStatementWithWork();
 
 // Ends a write statement. Every cell of a printout ends one, and nearly always there is nothing
-// to do, which the statement ends' cache tells here in the statement without a call.
+// to do: standard output is no console and no failure is pending. Always inlined, so that the
+// call below returns into the statement; out of line, every statement would share the return
+// address inside EndStatement.
 [[gnu::always_inline]] inline void EndStatement() {
-  if (CachedStatementEndHasWork()) [[unlikely]]
+  if (OutputPerStatement() || FailurePending()) [[unlikely]]
     EndStatementWithWork();
 }
 

@@ -13,8 +13,6 @@ void FillRandom(MatrixGrid& grid, std::int32_t rows, std::int32_t columns) {
 
 void FillFromGenerator(MatrixGrid& grid, std::int32_t rows, std::int32_t columns) {
   for (std::int32_t r = 1; r <= rows; ++r) {
-    // Unrolled, as is the transposition: a run spends the most after its printouts here.
-#pragma GCC unroll 8
     for (std::int32_t c = 1; c <= columns; ++c) {
       Cell(grid, r, c) = static_cast<std::int32_t>(DrawBelow(LargestFill)) + 1;
     }
@@ -23,7 +21,6 @@ void FillFromGenerator(MatrixGrid& grid, std::int32_t rows, std::int32_t columns
 
 void TransposeInPlace(MatrixGrid& grid, std::int32_t n) {
   for (std::int32_t i = 1; i < n; ++i) {
-#pragma GCC unroll 8
     for (std::int32_t j = i + 1; j <= n; ++j) {
       std::swap(Cell(grid, i, j), Cell(grid, j, i));
     }

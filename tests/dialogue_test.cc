@@ -1,7 +1,6 @@
 // The dialogue as a user meets it, through the built program.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "tests/run_checks.h"
@@ -102,38 +101,13 @@ TEST(DialogueTest, TwoRunsFillDifferently) {
   EXPECT_NE(first, second);
 }
 
-// The smallest size from 10 whose every printout holds a whole output block, so that blocks
-// go out during each printout; 0 when even the largest size has none.
-int SizeWithABlockInEachPrintout() {
-  for (int n = 10; n <= LargestSize; ++n) {
-    if (std::ranges::all_of(Titles, [n](std::string_view title) {
-          return PrintoutSize(title, n) >= OutputBlockSize;
-        }))
-      return n;
-  }
-  return 0;
-}
-
 // Through pipes the program writes whole blocks, and the pauses wait for lines.
 TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
   const int n = SizeWithABlockInEachPrintout();
   ASSERT_NE(n, 0) << "no printout holds a block of " << OutputBlockSize << " bytes";
   Session session = Start(/*terminal=*/false);
-  ASSERT_TRUE(WaitUntilWaitingForInput(session));
-  EXPECT_EQ(TakeAvailable(session), "") << "the prompt stays buffered on a pipe";
-
-  // A second token on the size line is discarded, not taken for the first pause's line. At
-  // each pause, of what came before it the whole blocks are out.
-  std::size_t written = Prompt.size();
   std::string shown;
-  for (int printout = 0; printout < Printouts; ++printout) {
-    Type(session, printout == 0 ? std::to_string(n) + " 34\n" : "\n");
-    ASSERT_TRUE(WaitUntilWaitingForInput(session));
-    written += PrintoutSize(Titles[printout], n);
-    shown += TakeAvailable(session);
-    EXPECT_EQ(shown.size(), InWholeBlocks(written))
-        << "printout " << printout + 1 << " written out to the last whole block";
-  }
+  ExpectWholeBlocksAtEachPause(session, n, [&] { return shown += TakeAvailable(session); });
 
   Type(session, "done\n");
   ExpectCompleteRun(Finish(session, shown), Prompt, n);

@@ -74,6 +74,16 @@ std::size_t CompleteRunSize(std::string_view dialogue, int n) {
   return size;
 }
 
+int SizeWithABlockInEachPrintout() {
+  for (int n = 10; n <= LargestSize; ++n) {
+    if (std::ranges::all_of(Titles, [n](std::string_view title) {
+          return PrintoutSize(title, n) >= OutputBlockSize;
+        }))
+      return n;
+  }
+  return 0;
+}
+
 std::string PlaceInRows(std::size_t offset, int n) {
   std::string row = std::to_string(offset / RowSize(n) + 1);
   std::size_t in_row = offset % RowSize(n);

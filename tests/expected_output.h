@@ -99,6 +99,10 @@ std::size_t PrintoutSize(std::string_view title, int n);
 // Bytes of the output of a complete run of size n after `dialogue`, to a file or a pipe.
 std::size_t CompleteRunSize(std::string_view dialogue, int n);
 
+// The smallest size from 10 whose every printout holds a whole output block, so that blocks
+// go out during each printout; 0 when even the largest size has none.
+int SizeWithABlockInEachPrintout();
+
 // Names the place of the byte at `offset` among the rows of a printout of size n, counted from
 // the end of its heading: "row R, column C" of the cell that holds it, or "line end of row R".
 std::string PlaceInRows(std::size_t offset, int n);

@@ -20,19 +20,23 @@
 namespace testing_support {
 namespace {
 
-// Starts a copy of the program, lets `change` do its work on the copy's file while the
-// program waits at the prompt, then ends the input.
+// Starts the copy of the program `copy`, lets `change` do its work on the copy's file while
+// the program waits at the prompt, then ends the input; removes the copy.
 template <typename Change>
-void ExpectDiagnosticNamesTheCopy(Change change) {
-  const std::string file_name = "transpose-being-upgraded";
-  std::string copy = CopyOfProgram(file_name);
+void ExpectDiagnosticNamesTheCopy(const std::string& copy, Change change) {
   Session session = Start(/*terminal=*/false, copy);
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   change(copy);
   ProcessResult outcome = Finish(session, "");
   EXPECT_EQ(outcome.output, Prompt);
-  ExpectStopped(outcome, EndOfInput, file_name);
+  ExpectStopped(outcome, EndOfInput, copy.substr(copy.rfind('/') + 1));
   RemoveCopyOfProgram(copy);
+}
+
+// The same with a new copy, "transpose-being-upgraded".
+template <typename Change>
+void ExpectDiagnosticNamesTheCopy(Change change) {
+  ExpectDiagnosticNamesTheCopy(CopyOfProgram("transpose-being-upgraded"), change);
 }
 
 TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsRemoved) {
@@ -81,13 +85,26 @@ TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterThatNameIsRemovedFromA
 // The file is renamed while the program runs, then given its name back by a link and the
 // other name removed: the kernel keeps the file under the name it was renamed to, marked as
 // removed, but the path the program was started by leads to the program again and names it.
+void RenameAndLinkBack(const std::string& copy) {
+  std::string renamed = copy + "-1.0";
+  ASSERT_EQ(std::rename(copy.c_str(), renamed.c_str()), 0);
+  ASSERT_EQ(link(renamed.c_str(), copy.c_str()), 0);
+  ASSERT_EQ(std::remove(renamed.c_str()), 0);
+}
+
 TEST(ProgramFileTest, DiagnosticNamesTheFileAsStartedAfterItIsRenamedAndLinkedBack) {
-  ExpectDiagnosticNamesTheCopy([](const std::string& copy) {
-    std::string renamed = copy + "-1.0";
-    ASSERT_EQ(std::rename(copy.c_str(), renamed.c_str()), 0);
-    ASSERT_EQ(link(renamed.c_str(), copy.c_str()), 0);
-    ASSERT_EQ(std::remove(renamed.c_str()), 0);
-  });
+  ExpectDiagnosticNamesTheCopy(RenameAndLinkBack);
+}
+
+// A program file dated after January 2038, as every new file will be, has times beyond 32 bits:
+// the program still sees that the path it was started by leads to it.
+TEST(ProgramFileTest, DiagnosticNamesAFileDatedIn2040AsStartedAfterItIsRenamedAndLinkedBack) {
+  const std::string copy = CopyOfProgram("transpose-of-2040");
+  if (std::string refused = DateIn2040(copy); !refused.empty()) {
+    RemoveCopyOfProgram(copy);
+    GTEST_SKIP() << refused;
+  }
+  ExpectDiagnosticNamesTheCopy(copy, RenameAndLinkBack);
 }
 
 // A program started by a path that leads to its file is named by that path's last part,

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/expected_output.h"
+
 namespace testing_support {
 
 namespace {
@@ -100,14 +102,6 @@ void PrepareParent() {
   setenv("WINEPREFIX", TRANSPOSE_WINE_PREFIX, 1);
   setenv("WINEDEBUG", "-all", 1);
 #endif
-}
-
-std::string TemporaryDirectory() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/transpose-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr)
-    ADD_FAILURE() << "mkdtemp: " << errno;
-  return pattern;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -398,7 +392,11 @@ ProcessResult RunToEnd(const Launch& launch) {
   return outcome;
 }
 
-Session Start(bool terminal, const std::string& program) {
+namespace {
+
+// Starts the program as Start does; on pipes, with the open file `output_file` as its standard
+// output instead of a pipe where that is not -1.
+Session StartSession(bool terminal, const std::string& program, int output_file) {
   PrepareParent();
   Session session;
   Pipe errors = MakePipe();
@@ -416,7 +414,9 @@ Session Start(bool terminal, const std::string& program) {
     session.pending_input = slave;  // kept, to see how much typed input is still unread
     child_input = child_output = slave;
   } else {
-    Pipe input = MakePipe(), output = MakePipe();
+    Pipe input = MakePipe();
+    Pipe output =
+        output_file < 0 ? MakePipe() : Pipe{.write = fcntl(output_file, F_DUPFD_CLOEXEC, 0)};
     session.input = session.pending_input = input.write;
     session.output = output.read;
     child_input = input.read;
@@ -429,9 +429,20 @@ Session Start(bool terminal, const std::string& program) {
   }
   close(errors.write);
   session.error = errors.read;
-  MakeNonBlocking(session.output);
+  if (session.output >= 0)
+    MakeNonBlocking(session.output);
   MakeNonBlocking(session.error);
   return session;
+}
+
+}  // namespace
+
+Session Start(bool terminal, const std::string& program) {
+  return StartSession(terminal, program, -1);
+}
+
+Session StartWritingTo(int output) {
+  return StartSession(/*terminal=*/false, "", output);
 }
 
 void EditLines(Session& session) {
@@ -485,6 +496,20 @@ bool WaitUntilWaitingForInput(Session& session) {
          waiting;
 }
 
+void ExpectWholeBlocksAtEachPause(Session& session, int n,
+                                  const std::function<std::string()>& shown) {
+  ASSERT_TRUE(WaitUntilWaitingForInput(session)) << "the program ended at the prompt";
+  std::size_t written = Prompt.size();
+  EXPECT_EQ(shown(), "") << "the prompt stays buffered";
+  for (int printout = 0; printout < Printouts; ++printout) {
+    Type(session, printout == 0 ? std::to_string(n) + " 34\n" : "\n");
+    ASSERT_TRUE(WaitUntilWaitingForInput(session));
+    written += PrintoutSize(Titles[printout], n);
+    EXPECT_EQ(shown().size(), InWholeBlocks(written))
+        << "printout " << printout + 1 << " written out to the last whole block";
+  }
+}
+
 void HangUp(Session& session) {
   CloseIfOpen(session.input);
   session.output = -1;
@@ -515,6 +540,14 @@ unsigned long long ProgramFileSize() {
                                                 : 0;
 }
 
+std::string TemporaryDirectory() {
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/transpose-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr)
+    ADD_FAILURE() << "mkdtemp: " << errno;
+  return pattern;
+}
+
 std::string CopyOfProgram(const std::string& file_name) {
   std::string path = TemporaryDirectory() + "/" + file_name;
   WriteFile(path, ReadFile(ProgramUnderTest()));
@@ -525,6 +558,18 @@ std::string CopyOfProgram(const std::string& file_name) {
 void RemoveCopyOfProgram(const std::string& path) {
   std::remove(path.c_str());
   rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+std::string DateIn2040(const std::string& path) {
+  using namespace std::chrono;
+  const time_t in_2040 = sys_seconds(sys_days(year(2040) / January / 1)).time_since_epoch().count();
+  const timespec times[2] = {{.tv_sec = in_2040}, {.tv_sec = in_2040}};
+  struct stat status;
+  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    return "the file system of " + path + " refuses a time in 2040: error " + std::to_string(errno);
+  if (stat(path.c_str(), &status) != 0 || status.st_mtim.tv_sec != in_2040)
+    return "the file system of " + path + " keeps no time in 2040";
+  return "";
 }
 
 pid_t StartProgram(int input, int output, int error) {

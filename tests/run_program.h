@@ -87,6 +87,10 @@ struct Session {
 // mode, so that bytes pass unchanged.
 Session Start(bool terminal, const std::string& program = "");
 
+// Starts the built program on a pipe for its input, as Start does, with the open file
+// `output` as its standard output, which the test reads back itself.
+Session StartWritingTo(int output);
+
 // Turns the terminal's line editing on, still without echo: a read then takes one line at a
 // time, and Ctrl+D typed at the start of a line makes one read return nothing.
 void EditLines(Session& session);
@@ -104,6 +108,13 @@ std::string ReadUntil(Session& session, std::string_view marker);
 // its way to the program when none is left to read, so wait first for what it shows in answer.
 bool WaitUntilWaitingForInput(Session& session);
 
+// Takes the program of `session` through the pauses of a run of size n, its size entered with a
+// second token that is discarded, not taken for the first pause's line: checks, at its first
+// wait and at each pause, that of what it has written so far the whole blocks are out and no
+// more. `shown` returns all of its output that has arrived; the run waits at its last pause.
+void ExpectWholeBlocksAtEachPause(Session& session, int n,
+                                  const std::function<std::string()>& shown);
+
 // Closes the terminal's other side, as when its window is closed: the program's next read
 // of it fails.
 void HangUp(Session& session);
@@ -111,11 +122,19 @@ void HangUp(Session& session);
 // Ends the input, reads the rest of the output and waits for the exit.
 ProcessResult Finish(Session& session, std::string output_so_far);
 
+// A fresh directory, in TMPDIR where that is set, else in /tmp.
+std::string TemporaryDirectory();
+
 // A copy of the built program under another file name, in a fresh directory.
 std::string CopyOfProgram(const std::string& file_name);
 
 // Removes a copy of the program, whatever file now has its name, and its directory.
 void RemoveCopyOfProgram(const std::string& path);
+
+// Dates the file at `path` 1 January 2040, beyond the times that 32 bits hold (they end on
+// 19 January 2038). Returns why not where the file system refuses that time or keeps another
+// (ext4 with small inodes ends in 2038), "" where the file carries it.
+std::string DateIn2040(const std::string& path);
 
 // Starts the built program on the given descriptors as its standard input, output and error.
 pid_t StartProgram(int input, int output, int error);
