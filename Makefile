@@ -16,15 +16,16 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-# The processors that the Linux program is cross-built for, by their Debian architectures (the
-# first column of cmake/linux-machines.txt), and a column of a machine's line there:
-# $(call linux_machine,ARCH,COLUMN), COLUMN 4 being the emulator's name.
-LINUX_MACHINES := $(shell awk '!/^\#/ && NF { print $$1 }' cmake/linux-machines.txt)
-linux_machine = $(shell awk '$$1 == "$(1)" { print $$$(2) }' cmake/linux-machines.txt)
+# The processors that the Linux program is cross-built for, by their Debian architectures (the #
+first column of cmake/linux-machines.txt), and a column of a machine's line there: # $(call
+linux_machine,ARCH,COLUMN), COLUMN 4 being the emulator's name and # 5 the processor model that
+the tests run on. LINUX_MACHINES := $(shell awk '!/^\#/ && NF { print $$1 }'
+cmake/linux-machines.txt) linux_machine = $(shell awk '$$1 == "$(1)" { print $$$(2) }'
+cmake/linux-machines.txt)
 
 .PHONY: all run help test windows-build windows windows32 sanitize fuzz bench-build bench \
 	check-budget package linux-package linux $(LINUX_MACHINES:%=linux-%) $(LINUX_MACHINES:%=linux-%-package) \
-	dist test-installed
+	dist test-installed package-emulated
 
 PROGRAM_FILE := build/$(PRESET)/transpose
 
@@ -79,6 +80,8 @@ help:
 	  linux-ARCH 'linux-ARCH-package, then the end-to-end tests on it under user-mode emulation' \
 	  linux-package 'linux-ARCH-package for every ARCH' \
 	  linux 'linux-ARCH for every ARCH' \
+	  package-emulated 'the end-to-end tests on the amd64 program of package (or PROGRAM) on' \
+	  '' 'the oldest x86-64 processor, under qemu' \
 	  dist 'writes the source package, build/packages/transpose-VERSION.tar.gz (git archive)' \
 	  test-installed 'the end-to-end tests on an installed program: PROGRAM=/usr/bin/transpose' \
 	  help 'lists these targets' \
@@ -162,7 +165,8 @@ pack = umask 022 && LC_ALL=C TZ=UTC cpack --preset $(1)
 # transpose-VERSION-linux-MACHINE.tar.gz; linux-ARCH then runs the end-to-end tests, built once
 # for this machine (in build/linux-emulated-tests), on that program under user-mode emulation,
 # which tests/emulated_execution.sh sets up first where it is missing. linux-package and linux
-# do so for every machine.
+# do so for every machine. The tests run on the machine's oldest processor model (QEMU_CPU, the
+# fifth column), which the kernel's emulator takes from the environment.
 $(LINUX_MACHINES:%=linux-%-package): linux-%-package:
 	export TRANSPOSE_LINUX_MACHINE=$*; \
 	  $(call build_presets,linux-cross) && $(call pack,linux-cross)
@@ -171,11 +175,21 @@ $(LINUX_MACHINES:%=linux-%-package): linux-%-package:
 $(LINUX_MACHINES:%=linux-%): linux-%: linux-%-package
 	tests/emulated_execution.sh $(call linux_machine,$*,4)
 	$(call build_presets,linux-emulated-tests)
-	TRANSPOSE_LINUX_MACHINE=$* ctest --preset linux-emulated-tests
+	TRANSPOSE_LINUX_MACHINE=$* QEMU_CPU=$(call linux_machine,$*,5) \
+	  ctest --preset linux-emulated-tests
 
 linux-package: $(LINUX_MACHINES:%=linux-%-package)
 
 linux: $(LINUX_MACHINES:%=linux-%)
+
+# The same end-to-end tests on the amd64 program of the packages (build/package/transpose, or
+# PROGRAM, an installed one), started by qemu on the oldest x86-64 processor it emulates (the
+# test preset names it): the program must need no more than x86-64's baseline, which this
+# machine's newer processor would not show.
+package-emulated:
+	$(call build_presets,linux-emulated-tests)
+	TRANSPOSE_LINUX_PROGRAM=$(abspath $(or $(PROGRAM),build/package/transpose)) \
+	  ctest --preset package-emulated
 
 # The source package: the committed tree (HEAD) under one folder, transpose-VERSION/, with the
 # commit's time on every file and in cmake/commit_time (.gitattributes), so that one commit gives

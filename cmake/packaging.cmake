@@ -10,7 +10,8 @@
 # - DEB, transpose_VERSION_ARCH.deb (ARCH: amd64 here, the Debian architecture of a cross build
 #   of cmake/linux-machines.txt), from this build's own install and its "debian" component;
 # - TGZ, transpose-VERSION-linux-MACHINE.tar.gz (MACHINE as `uname -m` names the processor), the
-#   program for any Linux: its "archive" component, under one folder of the package's name;
+#   program for any Linux: its "archive" component, under one folder of the package's name, and
+#   the same again for each further name of the processor (cmake/normalise_packages.cmake);
 # - ZIP, transpose-VERSION-windows.zip, from the install of the two Windows builds named by
 #   TRANSPOSE_WINDOWS_X86_BUILD and TRANSPOSE_WINDOWS_X64_BUILD (the package preset sets them).
 #   A CMake build tree targets one system, so the archive cannot come from this build's own
@@ -150,11 +151,18 @@ transpose_configure_document(doc/README.linux.in ${PROJECT_BINARY_DIR}/debian/RE
 # The archive for any Linux on this processor, a folder to unpack anywhere: the program, its
 # manual page, the licence and the same README, which says how to install them by hand.
 transpose_install_program(. COMPONENT archive EXCLUDE_FROM_ALL)
+# Named by the processor as `uname -m` prints it; a cross build may take several names from
+# cmake/linux-machines.txt (armv7l and armv6l, for one program that runs on both), each of which
+# names an archive of the same folder.
+if(NOT TRANSPOSE_PROCESSOR_NAMES)
+  set(TRANSPOSE_PROCESSOR_NAMES ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+list(JOIN TRANSPOSE_PROCESSOR_NAMES " or " processors)
 string(CONCAT TRANSPOSE_README_INSTALL
-  "\nThis folder holds the program, built for Linux on ${CMAKE_SYSTEM_PROCESSOR} and linked\n"
-  "statically: it runs on any Linux distribution on that processor and needs\n"
-  "nothing else. Start it from here as ./transpose, or install it and its\n"
-  "manual page for all users:\n\n"
+  "\nThis folder holds the program, linked statically and built for Linux on\n"
+  "${processors}: it runs on any Linux distribution on that processor and\n"
+  "needs nothing else. Start it from here as ./transpose, or install it and\n"
+  "its manual page for all users:\n\n"
   "    sudo install -D transpose /usr/local/bin/transpose\n"
   "    sudo install -D -m 644 transpose.1 /usr/local/share/man/man1/transpose.1\n\n"
   "and remove them again with:\n\n"
@@ -166,9 +174,7 @@ transpose_configure_document(doc/README.linux.in ${PROJECT_BINARY_DIR}/archive/R
 install(FILES ${PROJECT_BINARY_DIR}/archive/README ${PROJECT_BINARY_DIR}/doc/transpose.1
   ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
-# Named by the processor as `uname -m` prints it, which the cross builds take from
-# cmake/linux-machines.txt.
-set(CPACK_TRANSPOSE_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_TRANSPOSE_PROCESSORS ${TRANSPOSE_PROCESSOR_NAMES})
 set(CPACK_TRANSPOSE_ARCHIVE_PROJECTS ${PROJECT_BINARY_DIR} transpose archive /)
 
 # The copyright file takes LICENSE apart: its copyright line and the licence's text, indented as
