@@ -16,12 +16,12 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-# The processors that the Linux program is cross-built for, by their Debian architectures (the #
-first column of cmake/linux-machines.txt), and a column of a machine's line there: # $(call
-linux_machine,ARCH,COLUMN), COLUMN 4 being the emulator's name and # 5 the processor model that
-the tests run on. LINUX_MACHINES := $(shell awk '!/^\#/ && NF { print $$1 }'
-cmake/linux-machines.txt) linux_machine = $(shell awk '$$1 == "$(1)" { print $$$(2) }'
-cmake/linux-machines.txt)
+# The processors that the Linux program is cross-built for, by their Debian architectures (the
+# first column of cmake/linux-machines.txt), and a column of a machine's line there:
+# $(call linux_machine,ARCH,COLUMN), COLUMN 4 being the emulator's name and 5 the processor
+# model that the tests run on.
+LINUX_MACHINES := $(shell awk '!/^\#/ && NF { print $$1 }' cmake/linux-machines.txt)
+linux_machine = $(shell awk '$$1 == "$(1)" { print $$$(2) }' cmake/linux-machines.txt)
 
 .PHONY: all run help test windows-build windows windows32 sanitize fuzz bench-build bench \
 	check-budget package linux-package linux $(LINUX_MACHINES:%=linux-%) $(LINUX_MACHINES:%=linux-%-package) \
