@@ -3,8 +3,12 @@ PRESET := $(if $(CI),ci,default)
 # A failure anywhere in a pipeline fails the recipe line.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
-# The version, from project() in CMakeLists.txt: for the source package's name.
-VERSION := $(shell sed -n 's/^project.transpose VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# CMake's build runs a make of its own, which takes this make's flags from the environment: a
+# make below another says "Entering directory" and "Leaving directory" around each step unless
+# told not to.
+MAKEFLAGS += --no-print-directory
+# The version, from project() in CMakeLists.txt: for the source package's name, read only there.
+VERSION = $(shell sed -n 's/^project.transpose VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # Configures and builds each preset named in $(1), with the cache settings in $(2).
 build_presets = for preset in $(1); do \
@@ -12,45 +16,47 @@ build_presets = for preset in $(1); do \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
-# The processors that the Linux program is cross-built for, by their Debian architectures, and
-# a column of a machine's line in cmake/linux-machines.txt: $(call linux_machine,ARCH,COLUMN),
-# COLUMN 4 being the emulator's name.
-LINUX_MACHINES := $(shell sed -n 's/^\([a-z0-9]\+\) .*/\1/p' cmake/linux-machines.txt)
-linux_machine = $(word $(2),$(shell grep '^$(1) ' cmake/linux-machines.txt))
+# The processors that the Linux program is cross-built for, by their Debian architectures (the
+# first column of cmake/linux-machines.txt), and a column of a machine's line there:
+# $(call linux_machine,ARCH,COLUMN), COLUMN 4 being the emulator's name and 5 the processor
+# model that the tests run on.
+LINUX_MACHINES := $(shell awk '!/^\#/ && NF { print $$1 }' cmake/linux-machines.txt)
+linux_machine = $(shell awk '$$1 == "$(1)" { print $$$(2) }' cmake/linux-machines.txt)
 
 .PHONY: all run help test windows-build windows windows32 sanitize fuzz bench-build bench \
 	check-budget package linux-package linux $(LINUX_MACHINES:%=linux-%) $(LINUX_MACHINES:%=linux-%-package) \
-	dist test-installed
+	dist test-installed package-emulated
+
+PROGRAM_FILE := build/$(PRESET)/transpose
 
 # Builds the program, build/$(PRESET)/transpose; the default target. It configures only a build
-# folder that has none yet, or whose preset changed since: cmake --build itself configures again
-# when a CMake file changes, and so an up-to-date build costs no configure.
-all: build/$(PRESET)/CMakeCache.txt
+# folder that has not been configured from its preset yet, or whose preset changed since:
+# cmake --build itself configures again when a CMake file changes, and so an up-to-date build
+# costs no configure.
+all: build/$(PRESET)/configured
 	cmake --build --preset $(PRESET) --target transpose
 
-# A configure from the preset. CMake rewrites its cache only when a value changes, so the cache
-# takes the presets' time: no older than them, and no newer than the build files just written
-# from it, which a newer cache would have cmake --build write again.
-build/%/CMakeCache.txt: CMakePresets.json
+# A configure from the preset, and make's record of it, which CMake never reads.
+build/%/configured: CMakePresets.json
 	cmake --preset $*
-	touch -r CMakePresets.json $@
+	touch $@
 
 # Builds the program and starts it. The build's output is shown only when the build fails, so
-# that the screen holds the dialogue alone; a build that has work to do (a first configure, a
-# compile or a link) says so in one line as it starts that work.
+# that the screen holds the dialogue alone; a build with work to do says so first, in one line.
 run:
-	@output=$$($(MAKE) --no-print-directory all 2>&1 | $(say_when_building)) || \
-	  { printf '%s\n' "$$output"; exit 1; }
-	@./build/$(PRESET)/transpose
+	@if $(build_has_work); then echo 'building transpose...' >&2; fi
+	@output=$$($(MAKE) all 2>&1) || { printf '%s\n' "$$output"; exit 1; }
+	@./$(PROGRAM_FILE)
 
-# Passes the build's output through, and writes "building transpose..." to standard error at
-# the first line of work.
-say_when_building = while IFS= read -r line; do \
-	  case $$line in '-- The CXX compiler identification'* | *'Building CXX'* | *'Linking CXX'*) \
-	    [[ -n $${told:-} ]] || echo 'building transpose...' >&2; told=yes ;; \
-	  esac; \
-	  printf '%s\n' "$$line"; \
-	done
+# The program's own code on Linux: its folders' sources and headers, without the tests beside
+# them and the Windows layer.
+program_code := $(filter-out %_test.cc platform/windows_%, \
+	$(wildcard $(foreach folder,app console matrix platform,$(folder)/*.cc $(folder)/*.h)))
+# Whether the build has work, as make run tells it: the build folder is not configured from its
+# preset, or the program is missing or older than a file of its code. The build itself decides
+# what it does; this decides only that line.
+build_has_work = [[ CMakePresets.json -nt build/$(PRESET)/configured || ! -e $(PROGRAM_FILE) || \
+	  -n $$(find $(program_code) -newer $(PROGRAM_FILE)) ]]
 
 # Lists the targets, one line each.
 help:
@@ -74,6 +80,8 @@ help:
 	  linux-ARCH 'linux-ARCH-package, then the end-to-end tests on it under user-mode emulation' \
 	  linux-package 'linux-ARCH-package for every ARCH' \
 	  linux 'linux-ARCH for every ARCH' \
+	  package-emulated 'the end-to-end tests on the amd64 program of package (or PROGRAM) on' \
+	  '' 'the oldest x86-64 processor, under qemu' \
 	  dist 'writes the source package, build/packages/transpose-VERSION.tar.gz (git archive)' \
 	  test-installed 'the end-to-end tests on an installed program: PROGRAM=/usr/bin/transpose' \
 	  help 'lists these targets' \
@@ -157,7 +165,8 @@ pack = umask 022 && LC_ALL=C TZ=UTC cpack --preset $(1)
 # transpose-VERSION-linux-MACHINE.tar.gz; linux-ARCH then runs the end-to-end tests, built once
 # for this machine (in build/linux-emulated-tests), on that program under user-mode emulation,
 # which tests/emulated_execution.sh sets up first where it is missing. linux-package and linux
-# do so for every machine.
+# do so for every machine. The tests run on the machine's oldest processor model (QEMU_CPU, the
+# fifth column), which the kernel's emulator takes from the environment.
 $(LINUX_MACHINES:%=linux-%-package): linux-%-package:
 	export TRANSPOSE_LINUX_MACHINE=$*; \
 	  $(call build_presets,linux-cross) && $(call pack,linux-cross)
@@ -166,11 +175,21 @@ $(LINUX_MACHINES:%=linux-%-package): linux-%-package:
 $(LINUX_MACHINES:%=linux-%): linux-%: linux-%-package
 	tests/emulated_execution.sh $(call linux_machine,$*,4)
 	$(call build_presets,linux-emulated-tests)
-	TRANSPOSE_LINUX_MACHINE=$* ctest --preset linux-emulated-tests
+	TRANSPOSE_LINUX_MACHINE=$* QEMU_CPU=$(call linux_machine,$*,5) \
+	  ctest --preset linux-emulated-tests
 
 linux-package: $(LINUX_MACHINES:%=linux-%-package)
 
 linux: $(LINUX_MACHINES:%=linux-%)
+
+# The same end-to-end tests on the amd64 program of the packages (build/package/transpose, or
+# PROGRAM, an installed one), started by qemu on the oldest x86-64 processor it emulates (the
+# test preset names it): the program must need no more than x86-64's baseline, which this
+# machine's newer processor would not show.
+package-emulated:
+	$(call build_presets,linux-emulated-tests)
+	TRANSPOSE_LINUX_PROGRAM=$(abspath $(or $(PROGRAM),build/package/transpose)) \
+	  ctest --preset package-emulated
 
 # The source package: the committed tree (HEAD) under one folder, transpose-VERSION/, with the
 # commit's time on every file and in cmake/commit_time (.gitattributes), so that one commit gives

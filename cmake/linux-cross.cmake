@@ -1,6 +1,8 @@
 # Linux on another processor, cross-compiled with Debian's g++-TRIPLET: TRANSPOSE_LINUX_MACHINE
 # names the processor by its Debian architecture, and its line in cmake/linux-machines.txt
-# gives the rest. Sets TRANSPOSE_DEBIAN_ARCHITECTURE, which names the Debian package.
+# gives the rest. Sets TRANSPOSE_DEBIAN_ARCHITECTURE, which names the Debian package, and
+# TRANSPOSE_PROCESSOR_NAMES, the processor's names as `uname -m` prints them, each of which names
+# an archive; the first is the build's CMAKE_SYSTEM_PROCESSOR.
 set(TRANSPOSE_LINUX_MACHINE "" CACHE STRING "The Debian architecture of the Linux build")
 # The checks that compile a test program read this file again, with this variable passed on.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRANSPOSE_LINUX_MACHINE)
@@ -13,7 +15,9 @@ if(NOT TRANSPOSE_LINUX_MACHINE OR NOT machine)
 endif()
 string(REGEX REPLACE " +" ";" machine "${machine}")
 list(GET machine 1 triplet)
-list(GET machine 2 processor)
+list(GET machine 2 processor_names)
+string(REPLACE "," ";" TRANSPOSE_PROCESSOR_NAMES ${processor_names})
+list(GET TRANSPOSE_PROCESSOR_NAMES 0 processor)
 
 set(TRANSPOSE_DEBIAN_ARCHITECTURE ${TRANSPOSE_LINUX_MACHINE})
 set(CMAKE_SYSTEM_NAME Linux)

@@ -8,7 +8,8 @@
 # - A .zip: strip-nondeterminism puts its entries in the order of their names, removes the
 #   builder's uid and gid, and sets each entry's time (in UTC) and permissions (0755 or 0644).
 # - A .tar.gz: GNU tar packs it again, its entries in the order of their names and owned by
-#   root (0/0), where cpack records the builder's uid and gid.
+#   root (0/0), where cpack records the builder's uid and gid; and packs it under each further
+#   name of the processor, where it has more than one.
 
 # The time of every file in the packages (cmake/cpack_per_generator.cmake sets it).
 set(time $ENV{SOURCE_DATE_EPOCH})
@@ -59,19 +60,32 @@ function(transpose_normalise_zip package)
     COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-function(transpose_normalise_tar_gz package)
+# Packs the folder `top` of `tree` into the .tar.gz `package`.
+function(transpose_pack_tar_gz tree top package)
   find_program(TRANSPOSE_TAR tar REQUIRED)
   find_program(TRANSPOSE_GZIP gzip REQUIRED)
-  set(tree ${scratch}/tar)
-  file(REMOVE_RECURSE ${tree})
-  file(MAKE_DIRECTORY ${tree})
-  file(ARCHIVE_EXTRACT INPUT ${package} DESTINATION ${tree})
-  file(GLOB top RELATIVE ${tree} ${tree}/*)
   execute_process(
     COMMAND ${TRANSPOSE_TAR} --create --format=gnu --sort=name --owner=0 --group=0
       --numeric-owner --mtime=@${time} --directory=${tree} ${top}
     COMMAND ${TRANSPOSE_GZIP} -9n
     OUTPUT_FILE ${package} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# Packs the archive again, and its folder under each further name of the processor
+# (CPACK_TRANSPOSE_MORE_ARCHIVES, from cmake/cpack_per_generator.cmake) into an archive of that
+# name beside the packages.
+function(transpose_normalise_tar_gz package)
+  set(tree ${scratch}/tar)
+  file(REMOVE_RECURSE ${tree})
+  file(MAKE_DIRECTORY ${tree})
+  file(ARCHIVE_EXTRACT INPUT ${package} DESTINATION ${tree})
+  file(GLOB top RELATIVE ${tree} ${tree}/*)
+  transpose_pack_tar_gz(${tree} ${top} ${package})
+  foreach(archive IN LISTS CPACK_TRANSPOSE_MORE_ARCHIVES)
+    file(RENAME ${tree}/${top} ${tree}/${archive})
+    set(top ${archive})
+    transpose_pack_tar_gz(${tree} ${top} ${CPACK_PACKAGE_DIRECTORY}/${archive}.tar.gz)
+  endforeach()
   file(REMOVE_RECURSE ${tree})
 endfunction()
 

@@ -1,15 +1,17 @@
 # Installation and packages (`make package`, see the README's Install section).
 #
-# On Linux, `cmake --install` puts the program in bin/ and its manual page, gzipped, in
-# share/man/man1/; the Debian package adds share/doc/transpose/. A Windows build installs its
-# transpose.exe (component "program"), a README and the licence for a Windows user (component
-# "documentation") at the top of the prefix, as a folder to unpack anywhere.
+# Every build installs the program: on Linux, `cmake --install` puts it in bin/ and its manual
+# page, gzipped, in share/man/man1/. A release build (TRANSPOSE_RELEASE, the package presets)
+# also writes the packages, below; the Debian package adds share/doc/transpose/. A Windows build
+# installs its transpose.exe (component "program"), a README and the licence for a Windows user
+# (component "documentation") at the top of the prefix, as a folder to unpack anywhere.
 #
 # CPack writes these packages from a Linux build:
 # - DEB, transpose_VERSION_ARCH.deb (ARCH: amd64 here, the Debian architecture of a cross build
 #   of cmake/linux-machines.txt), from this build's own install and its "debian" component;
 # - TGZ, transpose-VERSION-linux-MACHINE.tar.gz (MACHINE as `uname -m` names the processor), the
-#   program for any Linux: its "archive" component, under one folder of the package's name;
+#   program for any Linux: its "archive" component, under one folder of the package's name, and
+#   the same again for each further name of the processor (cmake/normalise_packages.cmake);
 # - ZIP, transpose-VERSION-windows.zip, from the install of the two Windows builds named by
 #   TRANSPOSE_WINDOWS_X86_BUILD and TRANSPOSE_WINDOWS_X64_BUILD (the package preset sets them).
 #   A CMake build tree targets one system, so the archive cannot come from this build's own
@@ -17,12 +19,14 @@
 #   its own (CPACK_INSTALL_CMAKE_PROJECTS). cmake/cpack_per_generator.cmake chooses them.
 
 include(GNUInstallDirs)
+# The program's facts that the documents state, and the function that writes the documents.
+include(${CMAKE_CURRENT_LIST_DIR}/program_facts.cmake)
 
 if(WIN32)
   install(TARGETS transpose RUNTIME DESTINATION . COMPONENT program)
   # Text files with Windows' line ends, which every Windows editor shows as lines.
-  configure_file(${PROJECT_SOURCE_DIR}/doc/README.windows.txt.in ${PROJECT_BINARY_DIR}/README.txt
-    @ONLY NEWLINE_STYLE CRLF)
+  transpose_configure_document(doc/README.windows.txt.in ${PROJECT_BINARY_DIR}/README.txt
+    NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
     @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
@@ -45,10 +49,18 @@ endfunction()
 
 transpose_install_program(${CMAKE_INSTALL_BINDIR})
 
-# The page's title line names the version it describes and the source's date.
-include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
-configure_file(${PROJECT_SOURCE_DIR}/doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1
-  @ONLY)
+# The page's title line names the version it describes and a date. A release's page names the
+# source's date (cmake/source_date.cmake, which asks git or NEWS.md). Another build knows no date
+# of its source without them: its page names the date of SOURCE_DATE_EPOCH where the environment
+# sets it (string(TIMESTAMP) tells that time), else none, rather than the day of the build.
+if(TRANSPOSE_RELEASE)
+  include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
+elseif(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP TRANSPOSE_SOURCE_DATE "%Y-%m-%d" UTC)
+else()
+  set(TRANSPOSE_SOURCE_DATE "")
+endif()
+transpose_configure_document(doc/transpose.1.in ${PROJECT_BINARY_DIR}/doc/transpose.1)
 
 # Debian installs manual pages and changelogs compressed at the highest level, and without a
 # time stamp (-n), so that the same text gives the same package. Compresses the file source
@@ -68,8 +80,9 @@ endfunction()
 transpose_compress(${PROJECT_BINARY_DIR}/doc/transpose.1 transpose.1)
 install(FILES ${PROJECT_BINARY_DIR}/transpose.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The packages are built on Linux: Debian's, and the Windows zip beside it.
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+# The rest is the release's: the packages, which a release build writes on Linux (Debian's, and
+# the Windows zip beside it), and the documents that only they hold.
+if(NOT TRANSPOSE_RELEASE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
 endif()
 
@@ -89,7 +102,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints a random square matrix and its tra
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "transpose is a small interactive console program for a matrix exercise.\n"
   "It asks for the size n of a square matrix (in Czech, without diacritics),\n"
-  "fills an n x n matrix with random whole numbers from 1 to 50, prints it,\n"
+  "fills an n x n matrix with random whole numbers from ${SmallestFill} to ${LargestFill}, "
+  "prints it,\n"
   "transposes it in place and prints it again, waiting for a line after each\n"
   "printout.")
 set(CPACK_STRIP_FILES ON)
@@ -132,16 +146,23 @@ set(TRANSPOSE_README_INSTALL "")
 string(CONCAT TRANSPOSE_README_FILES
   "Beside this file, changelog.gz lists the changes of each version and\n"
   "copyright holds the licence (MIT).")
-configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/debian/README @ONLY)
+transpose_configure_document(doc/README.linux.in ${PROJECT_BINARY_DIR}/debian/README)
 
 # The archive for any Linux on this processor, a folder to unpack anywhere: the program, its
 # manual page, the licence and the same README, which says how to install them by hand.
 transpose_install_program(. COMPONENT archive EXCLUDE_FROM_ALL)
+# Named by the processor as `uname -m` prints it; a cross build may take several names from
+# cmake/linux-machines.txt (armv7l and armv6l, for one program that runs on both), each of which
+# names an archive of the same folder.
+if(NOT TRANSPOSE_PROCESSOR_NAMES)
+  set(TRANSPOSE_PROCESSOR_NAMES ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+list(JOIN TRANSPOSE_PROCESSOR_NAMES " or " processors)
 string(CONCAT TRANSPOSE_README_INSTALL
-  "\nThis folder holds the program, built for Linux on ${CMAKE_SYSTEM_PROCESSOR} and linked\n"
-  "statically: it runs on any Linux distribution on that processor and needs\n"
-  "nothing else. Start it from here as ./transpose, or install it and its\n"
-  "manual page for all users:\n\n"
+  "\nThis folder holds the program, linked statically and built for Linux on\n"
+  "${processors}: it runs on any Linux distribution on that processor and\n"
+  "needs nothing else. Start it from here as ./transpose, or install it and\n"
+  "its manual page for all users:\n\n"
   "    sudo install -D transpose /usr/local/bin/transpose\n"
   "    sudo install -D -m 644 transpose.1 /usr/local/share/man/man1/transpose.1\n\n"
   "and remove them again with:\n\n"
@@ -149,14 +170,11 @@ string(CONCAT TRANSPOSE_README_INSTALL
 string(CONCAT TRANSPOSE_README_FILES
   "Beside this file, transpose is the program, transpose.1 its manual page\n"
   "and LICENSE the licence (MIT).")
-configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/archive/README
-  @ONLY)
+transpose_configure_document(doc/README.linux.in ${PROJECT_BINARY_DIR}/archive/README)
 install(FILES ${PROJECT_BINARY_DIR}/archive/README ${PROJECT_BINARY_DIR}/doc/transpose.1
   ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
-# Named by the processor as `uname -m` prints it, which the cross builds take from
-# cmake/linux-machines.txt.
-set(CPACK_TRANSPOSE_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_TRANSPOSE_PROCESSORS ${TRANSPOSE_PROCESSOR_NAMES})
 set(CPACK_TRANSPOSE_ARCHIVE_PROJECTS ${PROJECT_BINARY_DIR} transpose archive /)
 
 # The copyright file takes LICENSE apart: its copyright line and the licence's text, indented as

@@ -1,9 +1,9 @@
-# The source's date, which the build writes wherever it writes a time, so that one source gives
-# the same files: the manual page's date, the Windows programs' time stamps, the time of each
-# file in the packages. It is SOURCE_DATE_EPOCH when the environment sets it; else the time of
-# the last commit: from git in a checkout, or, in the unpacked source package, from
-# cmake/commit_time, which git archive fills in; else midnight (UTC) of this version's date in
-# NEWS.md. Sets TRANSPOSE_SOURCE_DATE_EPOCH (seconds since 1970-01-01 UTC) and
+# The source's date, which a release build (TRANSPOSE_RELEASE) writes wherever it writes a time,
+# so that one source gives the same files: the manual page's date, the Windows programs' time
+# stamps, the time of each file in the packages. It is SOURCE_DATE_EPOCH when the environment
+# sets it; else the time of the last commit: from git in a checkout, or, in the unpacked source
+# package, from cmake/commit_time, which git archive fills in; else midnight (UTC) of this
+# version's date in NEWS.md. Sets TRANSPOSE_SOURCE_DATE_EPOCH (seconds since 1970-01-01 UTC) and
 # TRANSPOSE_SOURCE_DATE (YYYY-MM-DD).
 
 # The days from 1970-01-01 to the date year-month-day: a year counted from March, so that a leap

@@ -52,13 +52,17 @@ void AppendHexadecimal8(TextSink& sink, std::uintptr_t value) {
   Append(sink, {digits, sizeof digits});
 }
 
-// The text that names the failure, or "I/O error %d" with its number; ended by a full stop.
+// The message of a failure that has no text of its own, which its number follows.
+constexpr std::string_view NumberedFailureMessage = "I/O error ";
+
+// The text that names the failure, or NumberedFailureMessage with its number; ended by a full
+// stop.
 void AppendFailureMessage(TextSink& sink, Failure failure) {
   const char* message = failure.system_error ? platform::SystemErrorMessage(failure.number)
                                              : OwnFailureMessage(failure.number);
   if (message == nullptr) {
     DecimalText number = FormatDecimal(failure.number);
-    Append(sink, "I/O error ");
+    Append(sink, NumberedFailureMessage);
     Append(sink, {number.characters, static_cast<std::size_t>(number.length)});
   } else {
     Append(sink, message);

@@ -14,7 +14,8 @@ void FillRandom(MatrixGrid& grid, std::int32_t rows, std::int32_t columns) {
 void FillFromGenerator(MatrixGrid& grid, std::int32_t rows, std::int32_t columns) {
   for (std::int32_t r = 1; r <= rows; ++r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
-      Cell(grid, r, c) = static_cast<std::int32_t>(DrawBelow(LargestFill)) + 1;
+      Cell(grid, r, c) =
+          static_cast<std::int32_t>(DrawBelow(LargestFill - SmallestFill + 1)) + SmallestFill;
     }
   }
 }

@@ -23,11 +23,12 @@ inline std::int32_t Cell(const MatrixGrid& grid, std::int32_t row, std::int32_t 
   return grid.cells[row - 1][column - 1];
 }
 
-// The largest number a fill draws; the smallest is 1.
+// The smallest and the largest number a fill draws.
+constexpr std::int32_t SmallestFill = 1;
 constexpr std::int32_t LargestFill = 50;
 
 // Seeds the generator from the clock, then fills rows 1..rows, columns 1..columns with
-// numbers 1..LargestFill, row by row. Other cells keep their values.
+// numbers SmallestFill..LargestFill, row by row. Other cells keep their values.
 void FillRandom(MatrixGrid& grid, std::int32_t rows, std::int32_t columns);
 
 // Fills as FillRandom does, continuing from the generator's present seed.

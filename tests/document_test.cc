@@ -1,13 +1,13 @@
-// The documents against the built program and the tests' model of the run. The README and the
-// manual page show a user what the program does by example and state a few of its figures;
-// none of it is generated, so a change to the program, which the model follows, fails here
-// until the documents say the same.
+// The documents against the tests' model of the run. The build fills the program's facts into
+// the manual page and the packages' READMEs from the source (cmake/program_facts.cmake); what
+// it cannot fill in is checked here: the example runs, which show what the program does, the
+// texts of the dialogue that the documents quote, and the few facts that the README, which is
+// not generated, states. A change to the program, which the model follows, fails here until
+// the documents say the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,26 +16,21 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/run_checks.h"
-#include "tests/run_program.h"
+#include "tests/expected_output.h"
 
 namespace testing_support {
 namespace {
 
-// The documents that the tests read, in the source tree: the README, the manual page and the
-// READMEs that go into the packages.
-const std::string Readme = "README.md", ManualPage = "doc/transpose.1.in";
-const std::string Documents[] = {Readme, ManualPage, "doc/README.linux.in",
-                                 "doc/README.windows.txt.in"};
-
-// The build whose addresses the examples show, as CMake names its processor, compiler and
-// build type: each processor's and compiler's program has addresses of its own.
-constexpr std::string_view DocumentedBuild = "x86_64 GNU Release";
+// The documents that the tests read: the README, the manual page as the build writes it, and
+// the Windows package's README as written, whose quotes the build leaves as they are.
+const std::string Readme = TRANSPOSE_SOURCE_DIR "/README.md";
+const std::string ManualPage = TRANSPOSE_BINARY_DIR "/doc/transpose.1";
+const std::string WindowsReadme = TRANSPOSE_SOURCE_DIR "/doc/README.windows.txt.in";
 
 // The document at `path`, with the manual page's escapes for a minus, a backslash and an
 // apostrophe read as those characters and its font changes left out.
 std::string Document(const std::string& path) {
-  std::ifstream file(std::string(TRANSPOSE_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary);
   std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_FALSE(raw.empty()) << "cannot read " << path;
   const std::pair<std::string_view, std::string_view> escapes[] = {
@@ -164,8 +159,9 @@ TEST(DocumentTest, ExampleRunsAreLaidOutAsTheProgramLaysThemOut) {
 }
 
 // The documents that describe the dialogue quote its texts in their prose: the README the
-// rejection, the manual page and the Windows README each text. A quote may run across a line
-// break, so runs of white space read as one blank.
+// rejection, the manual page and the Windows README each text. The README, which the build
+// does not fill in, also states the sizes that the dialogue accepts and the fill's range. A
+// quote may run across a line break, so runs of white space read as one blank.
 TEST(DocumentTest, QuotedTextsAreTheModels) {
   auto quoted = [](std::string_view text) {
     std::string quote = "\"";
@@ -175,10 +171,13 @@ TEST(DocumentTest, QuotedTextsAreTheModels) {
   std::vector<std::string> every_text = {quoted(Prompt), quoted(RejectionMessage)};
   for (std::string_view title : Titles)
     every_text.push_back(quoted(std::string(HeadingStart) + std::string(title)));
+  auto range = [](int from, int to) {
+    return "from " + std::to_string(from) + " to " + std::to_string(to);
+  };
   const std::pair<std::string, std::vector<std::string>> quotes[] = {
-      {Readme, {quoted(RejectionMessage)}},
+      {Readme, {quoted(RejectionMessage), range(1, LargestSize), range(SmallestFill, LargestFill)}},
       {ManualPage, every_text},
-      {"doc/README.windows.txt.in", every_text}};
+      {WindowsReadme, every_text}};
   for (const auto& [path, texts] : quotes) {
     std::string folded;
     for (char character : Document(path)) {
@@ -188,82 +187,6 @@ TEST(DocumentTest, QuotedTextsAreTheModels) {
     }
     for (const std::string& text : texts)
       EXPECT_NE(folded.find(text), std::string::npos) << path << " does not quote " << text;
-  }
-}
-
-// Every "from A to B" that the documents state is the fill's range or the sizes that the
-// dialogue accepts, which start at 1; every "number above N" is the largest size.
-TEST(DocumentTest, RangesAreTheFillsAndTheSizes) {
-  for (const std::string& path : Documents) {
-    std::string text = Document(path);
-    int ranges = 0;
-    for (std::size_t at = text.find("from "); at != std::string::npos;
-         at = text.find("from ", at + 1)) {
-      int from = 0, to = 0, length = 0;
-      if (std::sscanf(text.c_str() + at, "from %d to %d%n", &from, &to, &length) != 2)
-        continue;
-      std::string range = text.substr(at, static_cast<std::size_t>(length));
-      bool fill = from == SmallestFill && to == LargestFill, sizes = from == 1 && to == LargestSize;
-      EXPECT_TRUE(fill || sizes) << path << " states \"" << range << "\"";
-      ++ranges;
-    }
-    EXPECT_GT(ranges, 0) << path << " states neither the fill's range nor the sizes";
-    for (std::size_t at = text.find("number above "); at != std::string::npos;
-         at = text.find("number above ", at + 1)) {
-      int above = 0;
-      if (std::sscanf(text.c_str() + at, "number above %d", &above) == 1) {
-        EXPECT_EQ(above, LargestSize) << path << " rejects a number above " << above;
-      }
-    }
-  }
-}
-
-// Where the documents say how wide a cell is ("right-aligned in three columns"), they say the
-// model's width, in a word or in digits.
-TEST(DocumentTest, CellWidthIsTheModels) {
-  const std::string_view words[] = {"zero", "one",   "two",   "three", "four", "five",
-                                    "six",  "seven", "eight", "nine",  "ten"};
-  const std::string phrase = "right-aligned in ";
-  int widths = 0;
-  for (const std::string& path : Documents) {
-    std::string text = Document(path);
-    for (std::size_t at = text.find(phrase); at != std::string::npos;
-         at = text.find(phrase, at + 1)) {
-      std::size_t start = at + phrase.size();
-      std::string word = text.substr(start, text.find(' ', start) - start);
-      auto named = std::ranges::find(words, word);
-      int width = named != std::end(words) ? static_cast<int>(named - std::begin(words))
-                                           : std::atoi(word.c_str());
-      EXPECT_EQ(width, CellWidth) << path << " says a cell is right-aligned in " << word;
-      ++widths;
-    }
-  }
-  EXPECT_GT(widths, 0) << "no document says how wide a cell is";
-}
-
-// Every count of bytes that the README and the manual page state is the output block's size,
-// where it follows "blocks of", or else the size of a complete run's output.
-TEST(DocumentTest, ByteCountsAreTheModels) {
-  for (const std::string& path : {Readme, ManualPage}) {
-    std::string text = Document(path);
-    for (std::size_t at = text.find(" bytes"); at != std::string::npos;
-         at = text.find(" bytes", at + 1)) {
-      std::size_t start = at;
-      while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])))
-        --start;
-      if (start == at)
-        continue;
-      std::size_t count = std::stoul(text.substr(start, at - start));
-      SCOPED_TRACE(path + ": \"" + text.substr(start, at + 6 - start) + "\"");
-      if (std::string_view(text).substr(0, start).ends_with("blocks of ")) {
-        EXPECT_EQ(count, OutputBlockSize);
-        continue;
-      }
-      bool a_run = false;
-      for (int n = 1; n <= LargestSize; ++n)
-        a_run |= count == CompleteRunSize(Prompt, n);
-      EXPECT_TRUE(a_run) << "neither a block nor a complete run's output";
-    }
   }
 }
 
@@ -301,31 +224,18 @@ std::set<std::string> AddressesNamed(std::string_view text) {
 }
 
 // The README's and the manual page's example diagnostics name the program as installed and
-// show the address that the built program gives for the same failure: the input ending at the
-// first prompt, and output to a full device. Every address that their text names is one of
-// them. The addresses are those of the build the documents name; another build skips this.
-TEST(DocumentTest, ExampleDiagnosticsAreTheBuiltPrograms) {
-  if (std::string_view(TRANSPOSE_BUILD) != DocumentedBuild) {
-    GTEST_SKIP() << "the documents show the addresses of the " << DocumentedBuild
-                 << " build; this is " << TRANSPOSE_BUILD;
-  }
-  const std::string at_end_of_input =
-      ExpectStopped(RunToEnd({.source = Source::DevNull}), EndOfInput);
-  const std::string on_a_full_device =
-      ExpectStopped(RunToEnd({.input = "3\n", .sink = Sink::DevFull}), IoError(28));
+// give a message of the model's: the input ending, or a failed write's error. Every address
+// that their text names is one of theirs. Which address a failure gives depends on the build,
+// so the examples' addresses are one build's, and no value is checked.
+TEST(DocumentTest, ExampleDiagnosticsAreTheProgramsForm) {
   for (const std::string& path : {Readme, ManualPage}) {
     std::string text = Document(path);
     std::set<std::string> shown;
     for (const Diagnostic& diagnostic : ExampleDiagnostics(text)) {
       SCOPED_TRACE(path + ": " + diagnostic.message);
       EXPECT_EQ(diagnostic.module, "transpose");
-      if (diagnostic.message == EndOfInput) {
-        EXPECT_EQ(diagnostic.address, at_end_of_input);
-      } else if (diagnostic.message == IoError(28)) {
-        EXPECT_EQ(diagnostic.address, on_a_full_device);
-      } else {
-        ADD_FAILURE() << "an example diagnostic that this test makes no run for";
-      }
+      EXPECT_TRUE(diagnostic.message == EndOfInput || diagnostic.message == IoError(28))
+          << "a message that is not the model's for the input ending or a full device";
       shown.insert(diagnostic.address);
     }
     EXPECT_FALSE(shown.empty()) << path << " shows no example diagnostic";

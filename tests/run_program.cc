@@ -72,6 +72,20 @@ System SystemOfProgram(const char* path) {
   return magic[0] == 'M' && magic[1] == 'Z' ? System::Windows : System::Linux;
 }
 
+// The emulator that the program is started by, where TRANSPOSE_EMULATOR_VARIABLE names an
+// environment variable that names one, else null. The kernel hands a program of another
+// processor to its emulator by itself (binfmt_misc), but runs the machine's own programs itself:
+// the tests of the amd64 program on an older processor model than the machine's (QEMU_CPU) start
+// it by the emulator so.
+const char* Emulator() {
+#ifdef TRANSPOSE_EMULATOR_VARIABLE
+  static const char* const named = getenv(TRANSPOSE_EMULATOR_VARIABLE);
+  if (named != nullptr && *named != '\0')
+    return named;
+#endif
+  return nullptr;
+}
+
 struct Pipe {
   int read = -1;
   int write = -1;
@@ -170,6 +184,8 @@ void HideProc() {
   std::vector<char*> argv;
   if (UnderWine())
     argv.push_back(const_cast<char*>(WineLoader()));
+  if (const char* emulator = Emulator())
+    argv.push_back(const_cast<char*>(emulator));
   argv.push_back(program.data());
   for (const std::string& arg : launch.arguments)
     argv.push_back(const_cast<char*>(arg.c_str()));
