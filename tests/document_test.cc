@@ -19,6 +19,12 @@
 #include "tests/expected_output.h"
 
 namespace testing_support {
+
+// The example runs that the documents show are the Linux program's.
+System ModelledSystem() {
+  return System::Linux;
+}
+
 namespace {
 
 // The documents that the tests read: the README, the manual page as the build writes it, and

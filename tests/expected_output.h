@@ -24,7 +24,8 @@ enum class System { Linux, Windows };
 // The system of the program that the model describes. Each program that uses the model's
 // line ends defines it: the tests that run a built program take it from that program's file as
 // they run (tests/run_program.cc), those that run the program's code in-process on the stand-in
-// platform take the system they were built for (tests/stand_in_platform.cc).
+// platform take the system they were built for (tests/stand_in_platform.cc), and the documents'
+// tests the system of the documents' example runs (tests/document_test.cc).
 System ModelledSystem();
 
 // The bytes that end a line of the program's output on `system`.
