@@ -5,6 +5,7 @@
 
 #include "console/failure.h"
 #include "console/field_layout.h"
+#include "console/statement.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -23,6 +24,23 @@ void Append(TextSink& sink, std::string_view text) {
   std::memcpy(sink.next, text.data(), count);
   sink.next += count;
 }
+
+// The ends of the diagnostic's lines, each written in one piece: the first line's full stop
+// and line end, and the second line's end and the empty line after it.
+template <std::size_t Size>
+struct LineEnding {
+  char bytes[Size];
+  constexpr LineEnding(std::string_view first, std::string_view second) : bytes{} {
+    std::size_t at = 0;
+    for (std::string_view part : {first, second}) {
+      for (char byte : part)
+        bytes[at++] = byte;
+    }
+  }
+  constexpr std::string_view View() const { return {bytes, Size}; }
+};
+constexpr LineEnding<1 + LineEnd.size()> FirstLineEnd(".", LineEnd);
+constexpr LineEnding<2 * LineEnd.size()> LastLinesEnd(LineEnd, LineEnd);
 
 // Eight upper-case hexadecimal digits: the low 32 bits of the value.
 void AppendHexadecimal8(TextSink& sink, std::uintptr_t value) {
@@ -62,9 +80,9 @@ std::size_t FormatDiagnostic(char* out, std::size_t capacity, const char* module
   Append(sink, module);
   Append(sink, " at ");
   AppendHexadecimal8(sink, offset);
-  Append(sink, ".\r\n");
+  Append(sink, FirstLineEnd.View());
   AppendFailureMessage(sink, failure);
-  Append(sink, "\r\n\r\n");
+  Append(sink, LastLinesEnd.View());
   return static_cast<std::size_t>(sink.next - out);
 }
 

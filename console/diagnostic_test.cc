@@ -4,8 +4,11 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/failure.h"
+#include "console/statement.h"
 
 namespace console {
 namespace {
@@ -15,47 +18,50 @@ std::string Diagnostic(const char* module, std::uintptr_t offset, Failure failur
   return std::string(text, FormatDiagnostic(text, sizeof text, module, offset, failure));
 }
 
+// The diagnostic at address 0 in module "t" whose second line is `message`.
+std::string DiagnosticWith(std::string_view message) {
+  const std::string line_end(LineEnd);
+  return "Exception EInOutError in module t at 00000000." + line_end + std::string(message) +
+         line_end + line_end;
+}
+
 TEST(DiagnosticTest, DiagnosticNamesModuleAddressAndMessage) {
+  const std::string line_end(LineEnd);
   EXPECT_EQ(Diagnostic("transpose", 0x1a2b, SystemError(28)),
-            "Exception EInOutError in module transpose at 00001A2B.\r\n"
-            "I/O error 28.\r\n\r\n");
+            "Exception EInOutError in module transpose at 00001A2B." + line_end + "I/O error 28." +
+                line_end + line_end);
 }
 
 // A system error reads as its number, also where the program has a message for its own
 // failure of that number.
-TEST(DiagnosticTest, MessagesOfTheProgramsOwnNumbersAndOfSystemErrors) {
-  const std::pair<Failure, std::string> cases[] = {
-      {ReadBeyondEndOfFile, "Read beyond end of file."},
-      {DiskFull, "Disk full."},
-      {InputNotOpen, "I/O error 104."},
-      {OutputNotOpen, "I/O error 105."},
-      {InvalidNumericInput, "Invalid numeric input."},
-      {SystemError(32), "I/O error 32."},
-      {SystemError(100), "I/O error 100."},
-      {SystemError(101), "I/O error 101."},
-      {SystemError(106), "I/O error 106."},
-  };
-  for (const auto& [failure, message] : cases) {
-    EXPECT_EQ(Diagnostic("t", 0, failure),
-              "Exception EInOutError in module t at 00000000.\r\n" + message + "\r\n\r\n");
+TEST(DiagnosticTest, SystemErrorsReadAsTheirNumbers) {
+  std::vector<std::int32_t> codes = {5, 28, 32};
+  for (const OwnFailure& failure : OwnFailures)
+    codes.push_back(failure.number);
+  for (std::int32_t code : codes) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Diagnostic("t", 0, SystemError(code)),
+              DiagnosticWith("I/O error " + std::to_string(code) + "."));
   }
 }
 
-// Each of the program's own failures reads as its message, written out here by its number, so
-// that a wrong message in the program's table fails, and so does an own failure added there
-// without its message here.
+// Each of the program's own failures reads as its message, written out here, so that a wrong
+// message in the program's table fails, and so does an own failure added there without its
+// message here.
 TEST(DiagnosticTest, EveryOwnFailureReadsAsItsMessage) {
+  auto number = [](std::int32_t code) { return "I/O error " + std::to_string(code) + "."; };
   const std::map<std::int32_t, std::string> messages = {
-      {100, "Read beyond end of file."}, {101, "Disk full."},
-      {104, "I/O error 104."},           {105, "I/O error 105."},
-      {106, "Invalid numeric input."},
+      {ReadBeyondEndOfFile.number, "Read beyond end of file."},
+      {DiskFull.number, "Disk full."},
+      {InputNotOpen.number, number(InputNotOpen.number)},
+      {OutputNotOpen.number, number(OutputNotOpen.number)},
+      {InvalidNumericInput.number, "Invalid numeric input."},
   };
   for (const OwnFailure& failure : OwnFailures) {
     SCOPED_TRACE(failure.number);
     auto message = messages.find(failure.number);
     ASSERT_NE(message, messages.end()) << "no message written out for this own failure";
-    EXPECT_EQ(Diagnostic("t", 0, failure),
-              "Exception EInOutError in module t at 00000000.\r\n" + message->second + "\r\n\r\n");
+    EXPECT_EQ(Diagnostic("t", 0, failure), DiagnosticWith(message->second));
   }
 }
 

@@ -5,12 +5,15 @@
 namespace console {
 namespace {
 
+// A system's error code of a failed read or write (Linux's EPIPE), as any code would do.
+constexpr std::int32_t SomeSystemError = 32;
+
 TEST(FailureTest, TakeFailureEmptiesTheSlotAndTheLatestWins) {
   EXPECT_FALSE(FailurePending());
   SetFailure(InvalidNumericInput);
-  SetFailure(SystemError(32));
+  SetFailure(SystemError(SomeSystemError));
   EXPECT_TRUE(FailurePending());
-  EXPECT_EQ(TakeFailure(), SystemError(32));
+  EXPECT_EQ(TakeFailure(), SystemError(SomeSystemError));
   EXPECT_EQ(TakeFailure(), (Failure{0, false}));
 }
 
@@ -22,7 +25,7 @@ TEST(FailureTest, OnlyATokenThatIsNotANumberLeavesTheRunGoing) {
       {InvalidNumericInput, false},
       {SystemError(InvalidNumericInput.number), true},
       {InputNotOpen, true},
-      {SystemError(5), true},
+      {SystemError(SomeSystemError), true},
   };
   for (const auto& [failure, stops] : cases) {
     SCOPED_TRACE(failure.number);

@@ -57,7 +57,8 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-  const std::string longest = std::string(31, '0') + "5";  // as long as a token can be
+  const std::string longest =
+      std::string(MaxTokenLength - 1, '0') + "5";  // as long as a token can be
   std::vector<Case> cases = {
       // Blanks and control characters before a token, across lines, are skipped; from code 33
       // on, every byte belongs to the token.
@@ -70,7 +71,7 @@ std::vector<Case> Cases() {
       {{"0x0a"}, {10}, NextToken, {0}, Ended},
       {{"1", "2", "3 4"}, {123}, NextToken, {4}, Ended},
 
-      // At most 32 characters form the token; the rest stays unread.
+      // At most MaxTokenLength characters form the token; the rest stays unread.
       {{longest + " 7"}, {5}, NextToken, {7}, Ended},
       {{longest + "123 7"}, {5}, NextToken, {123}, Open},
       {{longest + "123\n7"}, {5}, NextLine, {7}, Ended},
@@ -147,7 +148,7 @@ void ExpectReads(const Case& c, const std::vector<std::string>& reads, std::size
   EXPECT_EQ(next, c.next);
   EXPECT_EQ(ended, c.ended);
   for (const stand_in::Call& call : outcome.calls)
-    EXPECT_EQ(call.asked, 128u) << "each read asks for a whole buffer";
+    EXPECT_EQ(call.asked, InputBufferSize) << "each read asks for a whole buffer";
 }
 
 // Every case with its reads as given, and with each read that delivers bytes split into reads

@@ -48,7 +48,7 @@ TEST(OutputStreamTest, AFileGetsEveryByteInFullBlocks) {
         std::string text(static_cast<std::size_t>(i % 300), 'x');
         WriteText(text);
         EndLine();
-        expected += text + "\r\n";
+        expected += text + std::string(LineEnd);
       }
     }
     WriteField(-2147483647 - 1, 3);
@@ -76,8 +76,8 @@ TEST(OutputStreamTest, AConsoleGetsEveryStatementAtItsEnd) {
     EndLine();
     CloseStreams();
   });
-  EXPECT_EQ(Writes(outcome),
-            (std::vector<std::string>{std::string(testing_support::Prompt), "  7,", " 42,\r\n"}));
+  EXPECT_EQ(Writes(outcome), (std::vector<std::string>{std::string(testing_support::Prompt), "  7,",
+                                                       " 42," + std::string(LineEnd)}));
 }
 
 // Standard output's handle and file type are looked up as the stream opens, and not again while

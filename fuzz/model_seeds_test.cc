@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 // Replays `input` to standard output of the kind `console_output` says, in reads of up to 128
-// bytes, with no call made to fail.
+// bytes, the most that the target's first byte can ask for, with no call made to fail.
 void Replay(bool console_output, const std::string& input) {
   std::string data = {static_cast<char>(0xFE | (console_output ? 1 : 0)), '\0'};
   data += input;

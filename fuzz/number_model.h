@@ -13,7 +13,7 @@ struct Number {
   std::int32_t value;
 };
 
-// Blanks, at most one sign, then a hexadecimal prefix ("$", "x", "X", "0x", "0X") with
+// Blanks, at most one sign, then a hexadecimal prefix (each written out in ModelNumber) with
 // hexadecimal digits or else decimal digits, and nothing left over. Hexadecimal numbers fit
 // in 32 bits and are read as a signed pattern; decimal ones lie in -2147483648..2147483647.
 Number ModelNumber(std::string_view token);

@@ -54,7 +54,8 @@ Dialogue ModelDialogue(std::string_view input) {
     while (at < input.size() && IsSeparator(input[at]))
       ++at;
     std::size_t start = at;
-    while (at < input.size() && at - start < 32 && !IsSeparator(input[at]))
+    while (at < input.size() && at - start < testing_support::MaxTokenLength &&
+           !IsSeparator(input[at]))
       ++at;
     fuzz_model::Number entry = fuzz_model::ModelNumber(input.substr(start, at - start));
     std::size_t line_end = input.find('\n', at);
@@ -65,7 +66,7 @@ Dialogue ModelDialogue(std::string_view input) {
     if (line_end == std::string_view::npos)
       return dialogue;  // no further entry can come
     at = line_end + 1;
-    dialogue.output += Rejection;
+    dialogue.output += Rejection();
     dialogue.output += Prompt;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "console/diagnostic.h"
 #include "console/failure.h"
+#include "console/statement.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ int main() {
     char text[256];
     std::string diagnostic(
         text, console::FormatDiagnostic(text, sizeof text, "t", 0, console::SystemError(c.error)));
-    std::string expected =
-        "Exception EInOutError in module t at 00000000.\r\n" + c.message + "\r\n\r\n";
+    const std::string line_end(console::LineEnd);
+    std::string expected = "Exception EInOutError in module t at 00000000." + line_end + c.message +
+                           line_end + line_end;
     if (diagnostic != expected) {
       std::printf("error %d: expected \"%s\", got \"%s\"\n", static_cast<int>(c.error),
                   expected.c_str(), diagnostic.c_str());

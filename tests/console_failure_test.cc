@@ -25,13 +25,13 @@ struct SystemErrors {
   int device_full;
   int pipe_without_reader;
 };
-constexpr SystemErrors Errors =
-    UnderWine ? SystemErrors{.reading_a_directory = 1,    // invalid function
-                             .device_full = 112,          // disk full
-                             .pipe_without_reader = 233}  // pipe not connected
-              : SystemErrors{.reading_a_directory = 21,   // EISDIR
-                             .device_full = 28,           // ENOSPC
-                             .pipe_without_reader = 32};  // EPIPE
+const SystemErrors Errors = UnderWine()
+                                ? SystemErrors{.reading_a_directory = 1,    // invalid function
+                                               .device_full = 112,          // disk full
+                                               .pipe_without_reader = 233}  // pipe not connected
+                                : SystemErrors{.reading_a_directory = 21,   // EISDIR
+                                               .device_full = 28,           // ENOSPC
+                                               .pipe_without_reader = 32};  // EPIPE
 
 // What a failed run leaves on standard output, where that can be read back (a pipe or a
 // file): its first bytes, then, when `printout` is not 0, the start of the first printout of
@@ -214,7 +214,7 @@ std::vector<FailureCase> FilesThatCannotGrow() {
 }
 
 std::vector<FailureCase> FailureCases() {
-  const std::string prompt(Prompt), again = std::string(Rejection) + prompt;
+  const std::string prompt(Prompt), again = Rejection() + prompt;
   const std::string end_of_input(EndOfInput);
   std::vector<FailureCase> rows = {
       // The input ends, or fails, before a size is accepted.
@@ -285,7 +285,7 @@ std::vector<FailureCase> FailureCases() {
        .statement = SizeRead,
        .module = "renamed-program"},
   };
-  if (UnderWine) {
+  if (UnderWine()) {
     // Windows names files in UTF-16; the single-byte diagnostic shows a '?' for each
     // character beyond ASCII, also for one that takes a surrogate pair.
     rows.push_back({.name = "program file named beyond ASCII",
@@ -306,12 +306,12 @@ std::vector<FailureCase> FailureCases() {
     rows.push_back({.name = "closed standard input cannot be opened",
                     .launch = {.source = Source::Closed},
                     .output = Exactly(prompt),
-                    .message = IoError(104),
+                    .message = IoError(InputNotOpen),
                     .statement = SizeRead});
     rows.push_back({.name = "closed standard output cannot be opened",
                     .launch = {.input = "2\n\n\n", .sink = Sink::Closed},
                     .output = Exactly(""),
-                    .message = IoError(105),
+                    .message = IoError(OutputNotOpen),
                     .statement = PromptStatement});
     // The read at a pause fails: both pauses are one statement, that of the printout's end.
     const int connection_reset = 104;  // ECONNRESET

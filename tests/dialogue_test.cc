@@ -33,8 +33,7 @@ TEST(DialogueTest, RejectedEntriesAskAgain) {
   for (const std::string& entry : entries) {
     SCOPED_TRACE(entry);
     ProcessResult outcome = RunToEnd({.input = entry + "\n2\n\n\n"});
-    ExpectCompleteRun(outcome, std::string(Prompt) + std::string(Rejection) + std::string(Prompt),
-                      2);
+    ExpectCompleteRun(outcome, std::string(Prompt) + Rejection() + std::string(Prompt), 2);
   }
 }
 
@@ -61,8 +60,7 @@ TEST(DialogueTest, BlanksAndEmptyLinesBeforeTheEntryAreSkippedSilently) {
 
 TEST(DialogueTest, EveryRejectionIsFollowedByANewPrompt) {
   ProcessResult outcome = RunToEnd({.input = "0\n\n \nabc def\n" + BeyondLargest + "\n1\nx\ny\n"});
-  std::string dialogue =
-      std::string(Prompt) + Repeat(std::string(Rejection) + std::string(Prompt), 3);
+  std::string dialogue = std::string(Prompt) + Repeat(Rejection() + std::string(Prompt), 3);
   ExpectCompleteRun(outcome, dialogue, 1);
 }
 

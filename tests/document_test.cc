@@ -19,6 +19,12 @@
 #include "tests/expected_output.h"
 
 namespace testing_support {
+
+// The example runs that the documents show are the Linux program's.
+System ModelledSystem() {
+  return System::Linux;
+}
+
 namespace {
 
 // The documents that the tests read: the README, the manual page as the build writes it, and
@@ -112,9 +118,9 @@ void ExpectExampleRun(const std::vector<std::string>& lines) {
   ASSERT_TRUE(size) << "no entry is accepted";
   Grid shown;
   for (std::string_view title : Titles) {
-    std::string printout = line() + std::string(LineEnd);
+    std::string printout = line() + std::string(LineEnd());
     for (int row = 0; row < *size; ++row)
-      printout += line() + std::string(LineEnd);
+      printout += line() + std::string(LineEnd());
     Grid grid = GridShownAt(printout, title, *size);
     EXPECT_EQ(printout, Printout(title, grid)) << "not the printout of size " << *size;
     if (!shown.empty()) {
@@ -199,8 +205,8 @@ std::vector<Diagnostic> ExampleDiagnostics(std::string_view text) {
     std::string_view first = lines[at];
     if (first.starts_with(Prompt))
       first.remove_prefix(Prompt.size());
-    std::string error = std::string(first) + std::string(LineEnd) + lines[at + 1] +
-                        std::string(LineEnd) + std::string(LineEnd);
+    std::string error = std::string(first) + std::string(LineEnd()) + lines[at + 1] +
+                        std::string(LineEnd()) + std::string(LineEnd());
     if (std::optional<Diagnostic> diagnostic = ParseDiagnostic(error))
       diagnostics.push_back(*diagnostic);
   }

@@ -45,8 +45,16 @@ std::size_t WholeCellsIn(std::size_t size, std::string_view title, int n) {
 
 }  // namespace
 
+std::string_view LineEnd() {
+  return LineEndOn(ModelledSystem());
+}
+
+std::string Rejection() {
+  return std::string(RejectionMessage) + std::string(LineEnd());
+}
+
 std::string Heading(std::string_view title) {
-  return std::string(HeadingStart) + std::string(title) + std::string(LineEnd);
+  return std::string(HeadingStart) + std::string(title) + std::string(LineEnd());
 }
 
 std::string Printout(std::string_view title, const Grid& grid) {
@@ -54,13 +62,13 @@ std::string Printout(std::string_view title, const Grid& grid) {
   for (const std::vector<int>& row : grid) {
     for (int value : row)
       text += Cell(value);
-    text += LineEnd;
+    text += LineEnd();
   }
   return text;
 }
 
 std::size_t RowSize(int n) {
-  return Count(n) * CellSize + LineEnd.size();
+  return Count(n) * CellSize + LineEnd().size();
 }
 
 std::size_t PrintoutSize(std::string_view title, int n) {
@@ -153,16 +161,17 @@ std::optional<Diagnostic> ParseDiagnostic(std::string_view error) {
   constexpr std::string_view Head = "Exception EInOutError in module ";
   constexpr std::string_view At = " at ";
   constexpr std::size_t AddressDigits = 8;
-  const std::string end = std::string(LineEnd) + std::string(LineEnd);
-  std::size_t first_end = error.find(LineEnd);
+  const std::string_view line_end = LineEnd();
+  const std::string end = std::string(line_end) + std::string(line_end);
+  std::size_t first_end = error.find(line_end);
   if (!error.starts_with(Head) || first_end == std::string_view::npos ||
-      error.size() < first_end + LineEnd.size() + end.size() || !error.ends_with(end))
+      error.size() < first_end + line_end.size() + end.size() || !error.ends_with(end))
     return std::nullopt;
   std::string_view first = error.substr(Head.size(), first_end - Head.size());
-  std::string_view message = error.substr(first_end + LineEnd.size());
+  std::string_view message = error.substr(first_end + line_end.size());
   message.remove_suffix(end.size());
   if (first.size() < At.size() + AddressDigits + 1 || !first.ends_with('.') ||
-      message.find_first_of(LineEnd) != std::string_view::npos)
+      message.find_first_of(line_end) != std::string_view::npos)
     return std::nullopt;
   first.remove_suffix(1);
   std::string_view address = first.substr(first.size() - AddressDigits);

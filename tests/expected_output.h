@@ -17,14 +17,38 @@
 
 namespace testing_support {
 
+// The systems that the program is built for. One build of the tests models the program of
+// either: what differs between them is a function of the system.
+enum class System { Linux, Windows };
+
+// The system of the program that the model describes. Each program that uses the model's
+// line ends defines it: the tests that run a built program take it from that program's file as
+// they run (tests/run_program.cc), those that run the program's code in-process on the stand-in
+// platform take the system they were built for (tests/stand_in_platform.cc), and the documents'
+// tests the system of the documents' example runs (tests/document_test.cc).
+System ModelledSystem();
+
+// The bytes that end a line of the program's output on `system`.
+constexpr std::string_view LineEndOn(System system) {
+  switch (system) {
+    case System::Linux:
+      return "\r\n";
+    case System::Windows:
+      return "\r\n";
+  }
+  return {};
+}
+
+// The line end of the modelled system's program.
+std::string_view LineEnd();
+
 // The texts that the program writes in one piece, each once: the prompt's parts, the
-// rejection's message, the headings' start and the printouts' titles, and the line end.
+// rejection's message, the headings' start and the printouts' titles.
 inline constexpr std::string_view PromptParts[] = {"Zadej ", "rozmer matice", ": "};
 inline constexpr std::string_view RejectionMessage = "Chyba - znova";
 inline constexpr std::string_view HeadingStart = "Matice ";
 inline constexpr std::string_view FirstTitle = "A";
 inline constexpr std::string_view SecondTitle = "Transponovana matice A";
-inline constexpr std::string_view LineEnd = "\r\n";
 
 // The printouts' titles, in the order of the run.
 inline constexpr std::string_view Titles[] = {FirstTitle, SecondTitle};
@@ -55,12 +79,15 @@ struct JoinedText {
 
 inline constexpr JoinedText<PromptParts[0].size() + PromptParts[1].size() + PromptParts[2].size()>
     PromptText{PromptParts[0], PromptParts[1], PromptParts[2]};
-inline constexpr JoinedText<RejectionMessage.size() + LineEnd.size()> RejectionText{
-    RejectionMessage, LineEnd};
 
-// The size prompt, and the line that rejects an entry.
+// The size prompt.
 inline constexpr std::string_view Prompt = PromptText.View();
-inline constexpr std::string_view Rejection = RejectionText.View();
+
+// The line that rejects an entry.
+std::string Rejection();
+
+// The most characters of an entry that form its token; the rest counts as the next token.
+inline constexpr std::size_t MaxTokenLength = 32;
 
 // The sizes that the dialogue accepts: 1 to LargestSize.
 inline constexpr int LargestSize = 100;
@@ -134,8 +161,14 @@ bool StartsAPrintout(std::string_view text, std::string_view title, int n);
 // The diagnostic's second line when the input ends before a size is accepted.
 inline constexpr std::string_view EndOfInput = "Read beyond end of file.";
 
-// The diagnostic's second line for a failure with a system's error code.
+// The diagnostic's second line for a failure with a system's error code, and for those of the
+// program's own failures that read as a number.
 std::string IoError(int code);
+
+// The program's own failure numbers that its diagnostic shows: standard input or standard
+// output cannot be opened (the process has no such handle).
+inline constexpr int InputNotOpen = 104;
+inline constexpr int OutputNotOpen = 105;
 
 // The parts of the diagnostic on standard error.
 struct Diagnostic {

@@ -119,7 +119,7 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
   // Enough rejected entries that the dialogue before the size fills two output blocks.
   const std::size_t rejected =
       2 * testing_support::OutputBlockSize /
-          (testing_support::Rejection.size() + testing_support::Prompt.size()) +
+          (testing_support::Rejection().size() + testing_support::Prompt.size()) +
       1;
   std::string full_blocks = std::string(40, '\n');
   for (std::size_t entry = 0; entry < rejected; ++entry)
@@ -177,9 +177,10 @@ TEST(FaultInjectionTest, EachRunStartsWithUnopenedStreams) {
   const RunSetup complete = {.input = "4\n\n\n", .counter = 77};
   RunRecord first = RunWholeProgram(complete);
   testing_support::ExpectCompleteRun(stand_in::AsProcessResult(first), testing_support::Prompt, 4);
+  const std::string largest = std::to_string(testing_support::LargestSize) + "\n";
   const RunSetup leftovers[] = {
       {.input = "0\n"},                                    // ends at the end of input
-      {.input = "100\n", .failing_call = 3, .error = 28},  // stops with output buffered
+      {.input = largest, .failing_call = 3, .error = 28},  // stops with output buffered
       {.input = "abc", .console_output = true, .read_size = 1, .failing_call = 2, .error = 9},
   };
   for (const RunSetup& setup : leftovers) {

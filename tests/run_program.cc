@@ -32,9 +32,11 @@ namespace {
 
 // No run may hang the suite: past this the program is ended and the test fails.
 constexpr int RunSeconds = 60;
-// How long the program may take to answer the user: to show a text or to wait for input.
-// Under Wine a program's start takes seconds when Wine has its own processes to start.
-constexpr int AnswerSeconds = UnderWine ? 60 : 10;
+// How long the program may take to answer the user: to show a text or to wait for input, in
+// seconds. Under Wine a program's start takes seconds when Wine has its own processes to start.
+int AnswerSeconds() {
+  return UnderWine() ? 60 : 10;
+}
 
 // The program under test: the one these tests were built for, or, where TRANSPOSE_PROGRAM_VARIABLE
 // names an environment variable, the program that variable names as the tests run. The tests of
@@ -50,6 +52,24 @@ const char* ProgramUnderTest() {
 #else
   return TRANSPOSE_PROGRAM;
 #endif
+}
+
+// Wine's loader, which starts a Windows program: the one that the tests were built with, or
+// the first `wine` on the PATH.
+const char* WineLoader() {
+#ifdef TRANSPOSE_WINE
+  return TRANSPOSE_WINE;
+#else
+  return "wine";
+#endif
+}
+
+// The system whose program `path` is: a Windows program file starts with "MZ", a Linux one
+// with the ELF magic.
+System SystemOfProgram(const char* path) {
+  char magic[2] = {};
+  std::ifstream(path, std::ios::binary).read(magic, sizeof magic);
+  return magic[0] == 'M' && magic[1] == 'Z' ? System::Windows : System::Linux;
 }
 
 // The emulator that the program is started by, where TRANSPOSE_EMULATOR_VARIABLE names an
@@ -162,9 +182,8 @@ void HideProc() {
   std::string program =
       launch.program.empty() && launch.program_descriptor < 0 ? ProgramUnderTest() : launch.program;
   std::vector<char*> argv;
-#ifdef TRANSPOSE_WINE
-  argv.push_back(const_cast<char*>(TRANSPOSE_WINE));
-#endif
+  if (UnderWine())
+    argv.push_back(const_cast<char*>(WineLoader()));
   if (const char* emulator = Emulator())
     argv.push_back(const_cast<char*>(emulator));
   argv.push_back(program.data());
@@ -174,7 +193,7 @@ void HideProc() {
   if (launch.program_descriptor >= 0)
     fexecve(launch.program_descriptor, argv.data(), environ);
   else
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
   _exit(127);
 }
 
@@ -465,7 +484,7 @@ std::string TakeAvailable(Session& session) {
 std::string ReadUntil(Session& session, std::string_view marker) {
   std::string text;
   std::string awaited = "the program to show \"" + std::string(marker) + "\"";
-  bool shown = AwaitOrEnd(session.pid, AnswerSeconds, awaited, [&] {
+  bool shown = AwaitOrEnd(session.pid, AnswerSeconds(), awaited, [&] {
     pollfd fd = {session.output, POLLIN, 0};
     poll(&fd, 1, 10);
     // Whatever a program that has ended wrote is there to read.
@@ -491,7 +510,7 @@ bool WaitUntilWaitingForInput(Session& session) {
     usleep(1000);
     return false;
   };
-  return AwaitOrEnd(session.pid, AnswerSeconds, "the program to wait for input or to end",
+  return AwaitOrEnd(session.pid, AnswerSeconds(), "the program to wait for input or to end",
                     waiting_or_ended) &&
          waiting;
 }
@@ -527,6 +546,15 @@ ProcessResult Finish(Session& session, std::string output_so_far) {
   CloseIfOpen(session.input);
   CloseIfOpen(session.error);
   return outcome;
+}
+
+System ModelledSystem() {
+  static const System system = SystemOfProgram(ProgramUnderTest());
+  return system;
+}
+
+bool UnderWine() {
+  return ModelledSystem() == System::Windows;
 }
 
 std::string ProgramFileName() {

@@ -10,16 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/expected_output.h"
+
 namespace testing_support {
 
-// Whether the program under test is the Windows build, run under Wine. Wine stands a
-// handle of its own in for a closed descriptor and its own console for a terminal, and the
-// program reports Windows error codes.
-#ifdef TRANSPOSE_WINE
-inline constexpr bool UnderWine = true;
-#else
-inline constexpr bool UnderWine = false;
-#endif
+// Whether the program under test is a Windows program, run under Wine: its file tells, as the
+// tests run (the model's ModelledSystem). Wine stands a handle of its own in for a closed
+// descriptor and its own console for a terminal, and the program reports Windows error codes.
+bool UnderWine();
 
 // The program's file name without its directory, as its diagnostic names it.
 std::string ProgramFileName();

@@ -1,4 +1,5 @@
-// The stand-in for the platform layer; see stand_in_platform.h. One setup at a time.
+// The stand-in for the platform layer; see stand_in_platform.h. One setup at a time. What it
+// leaves out is the real layer's (tests/CMakeLists.txt): the system's error texts, for one.
 #include "tests/stand_in_platform.h"
 
 #include <algorithm>
@@ -8,6 +9,13 @@
 #include <limits>
 
 #include "platform/platform.h"
+#include "tests/expected_output.h"
+
+// The program's code that runs on the stand-in is built for the system that the tests run
+// on, Linux: the tests' model describes its output so.
+testing_support::System testing_support::ModelledSystem() {
+  return System::Linux;
+}
 
 namespace stand_in {
 
@@ -165,10 +173,6 @@ void ModuleName(char* buffer, std::size_t capacity) {
 // image.
 std::uintptr_t ImageOffset(const void* code_address) {
   return reinterpret_cast<std::uintptr_t>(code_address) & 0xFFFFFFFFu;
-}
-
-const char* SystemErrorMessage(std::int32_t) {
-  return nullptr;
 }
 
 void ExitProcess(int status) {

@@ -2,13 +2,15 @@
 // a fuzz target: the platform layer's functions, with standard input served from given bytes,
 // standard output and standard error taken into memory, any one read or write made to fail,
 // clocks that read what they are told, and the end of the process returning to the caller.
-// It runs whatever code it is given; tests/in_process_run.h runs the whole program on it.
+// Each function it leaves out is the real platform layer's. It runs whatever code it is given;
+// tests/in_process_run.h runs the whole program on it.
 #ifndef TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 #define TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,8 @@ inline constexpr std::string_view ProgramName = "transpose";
 struct RunSetup {
   std::string_view input = {};
   bool console_output = false;  // standard output is a character device
-  std::size_t read_size = 128;  // the most bytes one read delivers
+  // The most bytes one read delivers; by default all that it asks for, as from a file.
+  std::size_t read_size = std::numeric_limits<std::size_t>::max();
   // The most bytes each read delivers, in turn, before read_size applies; 0 makes a read of
   // nothing. A failing read takes no turn.
   std::vector<std::size_t> read_sizes = {};

@@ -20,14 +20,14 @@ TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
 
   Type(session, "0\n");
-  shown += ReadUntil(session, std::string(Rejection) + std::string(Prompt));
+  shown += ReadUntil(session, Rejection() + std::string(Prompt));
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
 
   Type(session, "3\n");
   shown += ReadUntil(session, Heading(FirstTitle));
   ASSERT_TRUE(WaitUntilWaitingForInput(session));
   shown += TakeAvailable(session);
-  std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
+  std::string dialogue = std::string(Prompt) + Rejection() + std::string(Prompt);
   Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
   EXPECT_EQ(shown, OutputAtPause(1, dialogue, grid)) << "the whole printout, then the pause";
 

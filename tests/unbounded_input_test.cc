@@ -39,7 +39,7 @@ std::string EntryFile(std::size_t token_blocks, std::size_t line_blocks) {
 }
 
 TEST(UnboundedInputTest, HugeTokenAndHugeLineInConstantMemory) {
-  const std::string dialogue = std::string(Prompt) + std::string(Rejection) + std::string(Prompt);
+  const std::string dialogue = std::string(Prompt) + Rejection() + std::string(Prompt);
   // A token of 8 MiB and a line of 16 MiB: each far beyond any buffer the program could keep
   // unnoticed, and each at least twice the growth in memory that the check below lets pass.
   const std::string short_input = EntryFile(1, 1), huge_input = EntryFile(128, 256);

@@ -11,7 +11,11 @@
 namespace testing_support {
 namespace {
 
-const std::string Again = std::string(Rejection) + std::string(Prompt);
+const std::string Again = Rejection() + std::string(Prompt);
+
+// What the console shows of Enter, its echo: a line end of the console's own, not the
+// program's.
+constexpr std::string_view EnterEcho = "\r\n";
 
 // On a console every statement is shown at once: the prompt before anything is typed, the
 // rejection and the new prompt, then each printout with its pause before the next key.
@@ -21,20 +25,21 @@ TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
   EXPECT_EQ(ScreenWhenQuiet(console), Prompt) << "the prompt alone, then a wait";
 
   // The console echoes what is typed.
-  std::string dialogue = std::string(Prompt) + "0\r\n" + Again + "3\r\n";
+  std::string dialogue =
+      std::string(Prompt) + "0" + std::string(EnterEcho) + Again + "3" + std::string(EnterEcho);
   TypeUntil(console, "0\r", Again);
-  EXPECT_EQ(ScreenWhenQuiet(console), std::string(Prompt) + "0\r\n" + Again);
+  EXPECT_EQ(ScreenWhenQuiet(console), std::string(Prompt) + "0" + std::string(EnterEcho) + Again);
 
   TypeUntil(console, "3\r", Heading(FirstTitle));
   std::string shown = ScreenWhenQuiet(console);
   Grid grid = GridShownAt(std::string_view(shown).substr(dialogue.size()), FirstTitle, 3);
   ASSERT_FALSE(grid.empty()) << shown;
-  EXPECT_EQ(shown, OutputAtPause(1, dialogue, grid, LineEnd))
+  EXPECT_EQ(shown, OutputAtPause(1, dialogue, grid, EnterEcho))
       << "the whole printout, then the pause";
 
-  // Enter at a pause shows as a line end.
+  // Enter at a pause shows as its echo.
   for (int pause = 2; pause <= Printouts; ++pause) {
-    std::string at_pause = OutputAtPause(pause, dialogue, grid, LineEnd);
+    std::string at_pause = OutputAtPause(pause, dialogue, grid, EnterEcho);
     TypeUntil(console, "\r", at_pause.substr(shown.size()));
     shown = ScreenWhenQuiet(console);
     EXPECT_EQ(shown, at_pause);
@@ -44,7 +49,7 @@ TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
   ProcessResult outcome = FinishOnConsole(console);
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.output, CompleteRunOutput(dialogue, grid, LineEnd));
+  EXPECT_EQ(outcome.output, CompleteRunOutput(dialogue, grid, EnterEcho));
 }
 
 // A console that goes away while the program waits at a pause fails that pause's read. Every
@@ -74,7 +79,7 @@ TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
   TypeKeys(at_prompt, "\x1a\r");
   ProcessResult stopped = FinishOnConsole(at_prompt);
   ExpectStopped(stopped, EndOfInput);
-  EXPECT_EQ(stopped.output.find(Rejection), std::string::npos) << stopped.output;
+  EXPECT_EQ(stopped.output.find(Rejection()), std::string::npos) << stopped.output;
 
   // At the first pause the run goes on, and every later pause meets the end of input too.
   ConsoleSession at_pause = StartOnConsole();

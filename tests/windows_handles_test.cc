@@ -36,7 +36,7 @@ TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
     SCOPED_TRACE(how);
     ProcessResult outcome = RunLaunched(how, "2\n\n\n");
     EXPECT_EQ(outcome.output, Prompt) << "the prompt goes out before the read that fails";
-    ExpectStopped(outcome, IoError(104));
+    ExpectStopped(outcome, IoError(InputNotOpen));
   }
 }
 
@@ -45,7 +45,7 @@ TEST(WindowsHandlesTest, MissingStandardInputCannotBeOpened) {
 TEST(WindowsHandlesTest, MissingOrUnusableStandardOutputCannotBeOpened) {
   for (const char* how : {"output-null", "output-invalid", "output-event"}) {
     SCOPED_TRACE(how);
-    ExpectStopped(RunLaunched(how, "2\n\n\n"), IoError(105));
+    ExpectStopped(RunLaunched(how, "2\n\n\n"), IoError(OutputNotOpen));
   }
 }
 
