@@ -25,23 +25,6 @@ void Append(TextSink& sink, std::string_view text) {
   sink.next += count;
 }
 
-// The ends of the diagnostic's lines, each written in one piece: the first line's full stop
-// and line end, and the second line's end and the empty line after it.
-template <std::size_t Size>
-struct LineEnding {
-  char bytes[Size];
-  constexpr LineEnding(std::string_view first, std::string_view second) : bytes{} {
-    std::size_t at = 0;
-    for (std::string_view part : {first, second}) {
-      for (char byte : part)
-        bytes[at++] = byte;
-    }
-  }
-  constexpr std::string_view View() const { return {bytes, Size}; }
-};
-constexpr LineEnding<1 + LineEnd.size()> FirstLineEnd(".", LineEnd);
-constexpr LineEnding<2 * LineEnd.size()> LastLinesEnd(LineEnd, LineEnd);
-
 // Eight upper-case hexadecimal digits: the low 32 bits of the value.
 void AppendHexadecimal8(TextSink& sink, std::uintptr_t value) {
   char digits[8];
@@ -80,9 +63,12 @@ std::size_t FormatDiagnostic(char* out, std::size_t capacity, const char* module
   Append(sink, module);
   Append(sink, " at ");
   AppendHexadecimal8(sink, offset);
-  Append(sink, FirstLineEnd.View());
+  Append(sink, ".");
+  Append(sink, LineEnd);
   AppendFailureMessage(sink, failure);
-  Append(sink, LastLinesEnd.View());
+  // The message's line, then an empty one.
+  Append(sink, LineEnd);
+  Append(sink, LineEnd);
   return static_cast<std::size_t>(sink.next - out);
 }
 
