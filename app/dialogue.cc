@@ -57,7 +57,7 @@ void ReadMatrixSize(std::int32_t& size, std::string_view subject) {
   for (std::int32_t r = 1; r <= rows; ++r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
       WriteCell(matrix::Cell(grid, r, c));
-      console::WriteCharacter(',');
+      console::WriteCharacter(CellSeparator);
       console::EndStatement();
     }
     console::EndLine();

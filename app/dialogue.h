@@ -13,8 +13,10 @@ namespace app {
 // accepted, and stores it in `size`. Stops the run when the input ends or fails before that.
 void ReadMatrixSize(std::int32_t& size, std::string_view subject);
 
-// A printout's cell: its value right-aligned in a field of CellWidth characters.
+// A printout's cell: its value right-aligned in a field of CellWidth characters, which
+// WriteCell writes, then CellSeparator, so that every row ends with one.
 constexpr std::int32_t CellWidth = 3;
+constexpr char CellSeparator = ',';
 void WriteCell(std::int32_t value);
 
 // Prints the heading and the leading rows x columns block of the grid, then waits for the

@@ -32,6 +32,24 @@ function(transpose_read_text file name)
   set(${name} "${value}" PARENT_SCOPE)
 endfunction()
 
+# A printable character, `constexpr char CellSeparator = ',';`: `name` to the character as the
+# manual page writes it (a blank, a minus or a backslash escaped). An escape in the source, such
+# as '\t', has no form here and fails the configure.
+function(transpose_read_character file name)
+  transpose_read_declaration(${file} ${name} "'[^']+'" value)
+  # file(STRINGS) escapes a semicolon, CMake's list separator.
+  string(REPLACE "\\;" ";" value "${value}")
+  if(NOT value MATCHES "^'([^\\])'$")
+    message(FATAL_ERROR "${file}: ${name} is a character that has no form here: ${value}")
+  endif()
+  set(character "${CMAKE_MATCH_1}")
+  foreach(escape "\\=\\e" " =\\ " "-=\\-")
+    string(REGEX MATCH "^(.)=(.*)$" _ "${escape}")
+    string(REPLACE "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" character "${character}")
+  endforeach()
+  set(${name} "${character}" PARENT_SCOPE)
+endfunction()
+
 # Control characters, as the source escapes them, in words: `name` to the text of a text
 # declaration that holds only those, its characters' names joined by "and" ("carriage return
 # and line feed").
@@ -114,6 +132,7 @@ transpose_read_number(matrix/matrix_grid.h GridCapacity)
 transpose_read_number(matrix/matrix_grid.h SmallestFill)
 transpose_read_number(matrix/matrix_grid.h LargestFill)
 transpose_read_number(app/dialogue.h CellWidth)
+transpose_read_character(app/dialogue.h CellSeparator)
 transpose_read_number(console/output_stream.h OutputBlockSize)
 transpose_read_number(console/input_stream.h InputBufferSize)
 transpose_read_number(console/input_stream.h MaxTokenLength)
