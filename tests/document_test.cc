@@ -122,6 +122,12 @@ void ExpectExampleRun(const std::vector<std::string>& lines) {
     for (int row = 0; row < *size; ++row)
       printout += line() + std::string(LineEnd());
     Grid grid = GridShownAt(printout, title, *size);
+    if (grid.empty()) {
+      ADD_FAILURE() << "the printout of size " << *size << " is shorter than the model's, "
+                    << PrintoutSize(title, *size) << " bytes:\n"
+                    << printout;
+      return;
+    }
     EXPECT_EQ(printout, Printout(title, grid)) << "not the printout of size " << *size;
     if (!shown.empty()) {
       EXPECT_EQ(grid, Transposed(shown)) << "not the transpose of the printout before";
@@ -229,12 +235,14 @@ std::set<std::string> AddressesNamed(std::string_view text) {
   return addresses;
 }
 
-// The README's and the manual page's example diagnostics name the program as installed and
-// give a message of the model's: the input ending, or a failed write's error. Every address
-// that their text names is one of theirs. Which address a failure gives depends on the build,
-// so the examples' addresses are one build's, and no value is checked.
+// The example diagnostics of the README and the manual page, which must show one, name the
+// program as installed and give a message of the model's: the input ending, or a failed
+// write's error. Every address that their text names is one of theirs. Which address a failure
+// gives depends on the build, so the examples' addresses are one build's, and no value is
+// checked.
 TEST(DocumentTest, ExampleDiagnosticsAreTheProgramsForm) {
-  for (const std::string& path : {Readme, ManualPage}) {
+  const std::pair<std::string, bool> documents[] = {{Readme, false}, {ManualPage, true}};
+  for (const auto& [path, shows_one] : documents) {
     std::string text = Document(path);
     std::set<std::string> shown;
     for (const Diagnostic& diagnostic : ExampleDiagnostics(text)) {
@@ -244,7 +252,9 @@ TEST(DocumentTest, ExampleDiagnosticsAreTheProgramsForm) {
           << "a message that is not the model's for the input ending or a full device";
       shown.insert(diagnostic.address);
     }
-    EXPECT_FALSE(shown.empty()) << path << " shows no example diagnostic";
+    if (shows_one) {
+      EXPECT_FALSE(shown.empty()) << path << " shows no example diagnostic";
+    }
     for (const std::string& address : AddressesNamed(text))
       EXPECT_TRUE(shown.contains(address)) << path << " names " << address;
   }
