@@ -101,11 +101,9 @@ set(CPACK_PACKAGE_CONTACT "transpose maintainers <transpose@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints a random square matrix and its transpose")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "transpose is a small interactive console program for a matrix exercise.\n"
-  "It asks for the size n of a square matrix (in Czech, without diacritics),\n"
-  "fills an n x n matrix with random whole numbers from ${SmallestFill} to ${LargestFill}, "
-  "prints it,\n"
-  "transposes it in place and prints it again, waiting for a line after each\n"
-  "printout.")
+  "It asks for the size n of a square matrix, fills an n x n matrix with\n"
+  "random whole numbers from ${SmallestFill} to ${LargestFill}, prints it, transposes it in place\n"
+  "and prints it again, waiting for a line after each printout.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB TGZ)
 if(TRANSPOSE_WINDOWS_X86_BUILD AND TRANSPOSE_WINDOWS_X64_BUILD)
