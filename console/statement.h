@@ -20,9 +20,8 @@
 #ifndef TRANSPOSE_CONSOLE_STATEMENT_H_
 #define TRANSPOSE_CONSOLE_STATEMENT_H_
 
-#include <string_view>
-
 #include "console/failure.h"
+#include "console/line_end.h"
 #include "console/output_stream.h"
 
 namespace console {
@@ -39,9 +38,6 @@ void EndStatementWithWork();
   if (OutputPerStatement() || FailurePending()) [[unlikely]]
     EndStatementWithWork();
 }
-
-// The bytes that end a line of output.
-inline constexpr std::string_view LineEnd = "\r\n";
 
 // Writes LineEnd, then ends the statement.
 void EndLine();
