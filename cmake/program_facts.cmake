@@ -136,7 +136,7 @@ transpose_read_character(app/dialogue.h CellSeparator)
 transpose_read_number(console/output_stream.h OutputBlockSize)
 transpose_read_number(console/input_stream.h InputBufferSize)
 transpose_read_number(console/input_stream.h MaxTokenLength)
-transpose_read_control_characters(console/statement.h LineEnd)
+transpose_read_control_characters(console/line_end.h LineEnd)
 # The manual page's examples put 64 after each prefix, which it reads as 100.
 transpose_read_text_list(console/number_syntax.h HexadecimalPrefixes 64)
 transpose_read_text(console/diagnostic.cc NumberedFailureMessage)

@@ -5,7 +5,7 @@
 
 #include "console/failure.h"
 #include "console/field_layout.h"
-#include "console/statement.h"
+#include "console/line_end.h"
 #include "platform/platform.h"
 
 namespace console {

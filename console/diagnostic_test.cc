@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "console/statement.h"
+#include "console/line_end.h"
 
 namespace console {
 namespace {

@@ -27,7 +27,8 @@ constexpr Failure SystemError(std::int32_t code) {
 enum class AtSizeRead : bool { Stops, Rejects };
 
 // One of the program's own failures: its number, the message its diagnostic gives (without one,
-// "I/O error N" with its number), and what it does at the size read.
+// the diagnostic reads its number: NumberedFailureMessage in console/diagnostic.cc), and what it
+// does at the size read.
 struct OwnFailure {
   std::int32_t number;
   const char* message;

@@ -97,9 +97,9 @@ bool PutByte(char byte) {
   }
 }
 
-// Copies in place when the bytes leave room in the buffer: after that the next byte, such as a
-// cell's comma, is seen to fit without a test. Bytes that fill the buffer exactly take the way
-// byte by byte, which writes nothing out either.
+// Copies in place when the bytes leave room in the buffer: after that a single byte that follows,
+// such as a WriteCharacter after a field, is seen to fit without a test. Bytes that fill the buffer
+// exactly take the way byte by byte, which writes nothing out either.
 void Put(const char* data, std::size_t size) {
   std::size_t fill = Output.fill;
   if (Output.open && fill + size < OutputBlockSize) [[likely]] {

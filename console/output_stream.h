@@ -1,6 +1,7 @@
-// The output stream on standard output. Writes collect in a buffer of one output block, which goes
-// to the system when a byte does not fit into it, at the end of each statement when standard output
-// is a console, and when the stream closes. A write that fails leaves its failure pending.
+// The output stream on standard output. Writes collect in a buffer of OutputBlockSize bytes, which
+// goes to the system when a byte does not fit into it, at the end of each statement where the
+// output goes per statement (OutputPerStatement), and at the end of the run. A write that fails
+// leaves its failure pending.
 #ifndef TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 #define TRANSPOSE_CONSOLE_OUTPUT_STREAM_H_
 
@@ -12,8 +13,8 @@
 
 namespace console {
 
-// The size of the stream's buffer: to a file or a pipe the output goes in blocks of this many
-// bytes, and the rest at the end of the run.
+// The size of the stream's buffer: block-wise output goes out in blocks of this many bytes, and
+// the rest at the end of the run.
 inline constexpr std::size_t OutputBlockSize = 128;
 
 void WriteText(std::string_view text);
@@ -23,8 +24,10 @@ void WriteField(std::int32_t value, std::int32_t width);
 
 void WriteCharacter(char character);
 
-// Whether standard output is a console, which gets every statement at its end; fixed when the
-// stream opens.
+// Whether the output goes per statement, each statement's bytes handed to the system at its end,
+// rather than block-wise: where standard output is a character device, such as a terminal,
+// whose user reads each statement as it ends. A file or a pipe takes block-wise output, the
+// fewest writes. Fixed when the stream opens.
 bool OutputPerStatement();
 
 // Hands the buffered bytes to the system.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/line_end.h"
 #include "console/statement.h"
 #include "tests/expected_output.h"
 #include "tests/stand_in_platform.h"

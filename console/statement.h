@@ -20,28 +20,24 @@
 #ifndef TRANSPOSE_CONSOLE_STATEMENT_H_
 #define TRANSPOSE_CONSOLE_STATEMENT_H_
 
-#include <string_view>
-
 #include "console/failure.h"
+#include "console/line_end.h"
 #include "console/output_stream.h"
 
 namespace console {
 
-// Ends a statement that has something to do: on a console its output goes out now; then the
-// check.
+// Ends a statement that has something to do: per-statement output (OutputPerStatement) goes out
+// now; then the check.
 void EndStatementWithWork();
 
 // Ends a write statement. Every cell of a printout ends one, and nearly always there is nothing
-// to do: standard output is no console and no failure is pending. Always inlined, so that the
+// to do: the output is block-wise and no failure is pending. Always inlined, so that the
 // call below returns into the statement; out of line, every statement would share the return
 // address inside EndStatement.
 [[gnu::always_inline]] inline void EndStatement() {
   if (OutputPerStatement() || FailurePending()) [[unlikely]]
     EndStatementWithWork();
 }
-
-// The bytes that end a line of output.
-inline constexpr std::string_view LineEnd = "\r\n";
 
 // Writes LineEnd, then ends the statement.
 void EndLine();

@@ -13,19 +13,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-// Replays `input` to standard output of the kind `console_output` says, in reads of up to 128
-// bytes, the most that the target's first byte can ask for, with no call made to fail.
-void Replay(bool console_output, const std::string& input) {
-  std::string data = {static_cast<char>(0xFE | (console_output ? 1 : 0)), '\0'};
+// Replays `input` with per-statement or block-wise output, as `per_statement` says, in the
+// largest reads that the target's first byte can ask for, with no call made to fail.
+void Replay(bool per_statement, const std::string& input) {
+  std::string data = {static_cast<char>(0xFE | (per_statement ? 1 : 0)), '\0'};
   data += input;
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
 }
 
-TEST(ModelSeedsTest, LargestSizeToAPipe) {
+TEST(ModelSeedsTest, LargestSizeBlockWise) {
   Replay(false, std::to_string(testing_support::LargestSize) + "\n\n\n");
 }
 
-TEST(ModelSeedsTest, RejectionsOnAConsole) {
+TEST(ModelSeedsTest, RejectionsPerStatement) {
   std::string beyond = std::to_string(testing_support::LargestSize + 1);
   Replay(true, "0\n" + beyond + "\nabc\n  2 x\n\n");
 }

@@ -1,7 +1,8 @@
 // Fuzz target: whole runs of the program on the stand-in platform. The first two bytes choose
-// the console: byte 0 bit 0 makes standard output a character device and bits 1-7 give the
-// most bytes a read delivers, less one; byte 1, when not 0, is the read or write that fails.
-// The rest is standard input.
+// the console: byte 0 bit 0 makes standard output a character device (what that selects:
+// OutputPerStatement in console/output_stream.h) and bits 1-7 give the most bytes a read
+// delivers, less one; byte 1, when not 0, is the read or write that fails. The rest is standard
+// input.
 //
 // Every run must end: a complete run (exit status 0 and exactly the output that a model of the
 // dialogue and of the fill expects), the diagnostic of the end of input with exit status
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             [](const stand_in::Call& call) { return call.failed; });
   if (failed) {
     // When the run was stopping at the end of input anyway and only the write-out before the
-    // diagnostic failed, the diagnostic names what stopped the run. In a run to a pipe that
-    // write-out is the stop's last call and its last write, a full buffer too: a full buffer
+    // diagnostic failed, the diagnostic names what stopped the run. With block-wise output
+    // that write-out is the stop's last call and its last write, a full buffer too: a full buffer
     // goes out only when a byte does not fit, so the stop always finds bytes to write out.
     stand_in::RunSetup fault_free = setup;
     fault_free.failing_call = 0;

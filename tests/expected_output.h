@@ -89,6 +89,11 @@ std::string Rejection();
 // The most characters of an entry that form its token; the rest counts as the next token.
 inline constexpr std::size_t MaxTokenLength = 32;
 
+// The most bytes that one read of standard input takes, and what each read asks for: a command
+// that shares the program's input reads on after the last whole read, not after the last line
+// that the program took.
+inline constexpr std::size_t InputBufferSize = 128;
+
 // The sizes that the dialogue accepts: 1 to LargestSize.
 inline constexpr int LargestSize = 100;
 
@@ -100,8 +105,8 @@ inline constexpr int LargestFill = 50;
 inline constexpr int CellWidth = 3;
 inline constexpr std::size_t CellSize = CellWidth + 1;
 
-// To a file or a pipe the program writes its output in blocks of this many bytes, and the rest
-// at its end.
+// Block-wise output, to a file or a pipe, goes out in blocks of this many bytes, and the rest at
+// the end of the run.
 inline constexpr std::size_t OutputBlockSize = 128;
 
 // How many of the first `size` bytes of the output the whole blocks among them hold.

@@ -21,8 +21,8 @@ using stand_in::RunWholeProgram;
 using stand_in::Stream;
 
 // What a fault-free run shows: its output, where its statements end in it, and how much of it
-// had been handed to the system before each read. Taken on a console, where every statement is
-// written out at its end.
+// had been handed to the system before each read. Taken with per-statement output, where every
+// statement is written out at its end.
 struct Reference {
   std::string output;
   std::vector<std::size_t> statement_ends;
@@ -131,14 +131,14 @@ TEST(FaultInjectionTest, EveryFailingCallStopsTheRunWithItsNumber) {
     RunSetup setup;
   };
   const Case cases[] = {
-      {"pipe", {.input = short_run}},
-      {"console", {.input = short_run, .console_output = true}},
+      {"block-wise output", {.input = short_run}},
+      {"per-statement output", {.input = short_run, .console_output = true}},
       // One byte per read: reads fail inside blanks, tokens and skipped lines.
       {"rejections, one byte per read",
        {.input = rejections, .console_output = true, .read_size = 1, .write_size = 5}},
       {"rejections filling blocks",
        {.input = full_blocks, .read_size = 3, .write_size = 50, .counter = 0xDEADBEEF}},
-      {"console, partial writes",
+      {"per-statement output, partial writes",
        {.input = "10\n\n\n", .console_output = true, .write_size = 3, .counter = 99}},
       // Its last call writes out the end of the second printout as the streams close.
       {"largest matrix", {.input = largest, .counter = 12345}},
