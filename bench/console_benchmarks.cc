@@ -29,12 +29,12 @@ void FormatDecimalOfMixedValues(benchmark::State& state) {
 }
 BENCHMARK(FormatDecimalOfMixedValues);
 
-// The fields of a printout: each number a fill draws in a cell, followed by its comma.
+// The fields of a printout: each number a fill draws in a cell, followed by its separator.
 void WriteCellsOfAPrintout(benchmark::State& state) {
   for (auto _ : state) {
     for (std::int32_t value = SmallestFill; value <= LargestFill; ++value) {
       app::WriteCell(value);
-      console::WriteCharacter(',');
+      console::WriteCharacter(app::CellSeparator);
     }
   }
   state.SetItemsProcessed(state.iterations() * (LargestFill - SmallestFill + 1));

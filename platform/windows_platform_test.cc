@@ -7,7 +7,7 @@
 
 #include "console/diagnostic.h"
 #include "console/failure.h"
-#include "console/statement.h"
+#include "console/line_end.h"
 
 namespace {
 

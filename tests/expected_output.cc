@@ -9,7 +9,7 @@ namespace {
 
 std::string Cell(int value) {
   char cell[32];
-  std::snprintf(cell, sizeof cell, "%*d,", CellWidth, value);
+  std::snprintf(cell, sizeof cell, "%*d%c", CellWidth, value, CellSeparator);
   return cell;
 }
 

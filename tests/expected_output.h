@@ -101,12 +101,12 @@ inline constexpr int LargestSize = 100;
 inline constexpr int SmallestFill = 1;
 inline constexpr int LargestFill = 50;
 
-// A cell of a printout: the value right-aligned in CellWidth columns, then a comma.
+// A cell of a printout: the value right-aligned in CellWidth columns, then CellSeparator.
 inline constexpr int CellWidth = 3;
+inline constexpr char CellSeparator = ',';
 inline constexpr std::size_t CellSize = CellWidth + 1;
 
-// Block-wise output, to a file or a pipe, goes out in blocks of this many bytes, and the rest at
-// the end of the run.
+// Block-wise output goes out in blocks of this many bytes, and the rest at the end of the run.
 inline constexpr std::size_t OutputBlockSize = 128;
 
 // How many of the first `size` bytes of the output the whole blocks among them hold.
