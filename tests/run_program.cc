@@ -208,11 +208,7 @@ void HideProc() {
   _exit(127);
 }
 
-// Starts the program of `launch` on the given descriptors (-1 leaves one closed), with files
-// capped at `file_size_limit` bytes (0 for no cap). Returns its process, -1 where it could not
-// be started.
-pid_t Spawn(const Launch& launch, int input, int output, int error,
-            unsigned long long file_size_limit) {
+pid_t Spawn(const Launch& launch, int input, int output, int error) {
   pid_t pid = fork();
   if (pid == 0) {
     // Moved above 2 first, so that placing one never overwrites another still to be placed.
@@ -223,7 +219,7 @@ pid_t Spawn(const Launch& launch, int input, int output, int error,
     }
     for (int target = 0; target <= 2; ++target)
       Place(fds[target], target);
-    LimitFileSize(file_size_limit);
+    LimitFileSize(launch.file_size_limit);
     if (launch.without_proc)
       HideProc();
     ExecProgram(launch);
@@ -239,6 +235,22 @@ void EndOverCap(Session& session) {
   kill(session.pid, SIGKILL);
   ADD_FAILURE() << session.run << " wrote more than " << OutputCap(session.line_ends)
                 << " bytes, more than any run that ends; the program was ended";
+}
+
+// The bytes that the process has written so far, wherever to, as the kernel counts them
+// (wchar in /proc/PID/io): output to a file or a device the test does not read counts too.
+// Always 0 under Wine, whose process also writes its requests to Wine's server.
+std::size_t WrittenBy(pid_t pid) {
+  if (UnderWine())
+    return 0;
+  std::istringstream counts(ReadFile("/proc/" + std::to_string(pid) + "/io"));
+  std::string name;
+  std::size_t count = 0;
+  while (counts >> name >> count) {
+    if (name == "wchar:")
+      return count;
+  }
+  return 0;
 }
 
 // Appends what is readable on `fd`, an output of the session's program, to `text`; false at
@@ -390,15 +402,16 @@ void SendAll(int& to_program, std::string_view input) {
 
 }  // namespace
 
-bool AwaitOrEnd(const Session& session, std::string_view awaited,
-                const std::function<bool()>& step) {
+bool AwaitOrEnd(Session& session, std::string_view awaited, const std::function<bool()>& step) {
   if (session.pid <= 0)
     return false;
   const int seconds = DeadlineSeconds();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!step()) {
+    if (!session.over_cap && WrittenBy(session.pid) > OutputCap(session.line_ends))
+      EndOverCap(session);
     if (std::chrono::steady_clock::now() >= deadline) {
-      ADD_FAILURE() << "waited " << seconds << " s for " << awaited << " in " << session.run
+      ADD_FAILURE() << session.run << ": waited " << seconds << " s for " << awaited
                     << "; the program was ended";
       kill(session.pid, SIGKILL);
       return false;
@@ -477,11 +490,7 @@ ProcessResult RunToEnd(const Launch& launch) {
   Session run = {.output = from_program, .error = errors.read, .run = Described(launch)};
   run.line_ends =
       launch.input_file.empty() ? LineEndsIn(launch.input) : LineEndsInFile(launch.input_file);
-  const std::size_t cap = OutputCap(run.line_ends);
-  unsigned long long file_size_limit = launch.file_size_limit;
-  if (file_size_limit == 0 && launch.sink == Sink::File)
-    file_size_limit = cap;
-  run.pid = Spawn(launch, child_input, child_output, child_error, file_size_limit);
+  run.pid = Spawn(launch, child_input, child_output, child_error);
   CloseIfOpen(child_input);
   CloseIfOpen(child_output);
   CloseIfOpen(errors.write);
@@ -493,12 +502,8 @@ ProcessResult RunToEnd(const Launch& launch) {
       MakeNonBlocking(fd);
   }
   ProcessResult outcome = CollectUntilEnd(run, "");
-  if (launch.sink == Sink::File) {
+  if (launch.sink == Sink::File)
     outcome.output = ReadFile(directory + "/output");
-    if (outcome.output.size() >= cap && launch.file_size_limit == 0)
-      ADD_FAILURE() << run.run << " wrote " << cap
-                    << " bytes to its file, more than any run that ends; it was stopped there";
-  }
   std::remove((directory + "/input").c_str());
   std::remove((directory + "/output").c_str());
   rmdir(directory.c_str());
@@ -589,8 +594,7 @@ Session StartSession(bool terminal, const std::string& program, int output_file)
     child_output = output.write;
   }
   Pipe errors = MakePipe();
-  session.pid =
-      Spawn({.program = program}, child_input, child_output, errors.write, /*file_size_limit=*/0);
+  session.pid = Spawn({.program = program}, child_input, child_output, errors.write);
   if (!terminal) {
     close(child_input);
     close(child_output);
@@ -765,7 +769,7 @@ std::string DateIn2040(const std::string& path) {
 
 pid_t StartProgram(int input, int output, int error) {
   PrepareParent();
-  return Spawn({}, input, output, error, /*file_size_limit=*/0);
+  return Spawn({}, input, output, error);
 }
 
 std::vector<std::string> ProgramEnvironment() {

@@ -43,9 +43,8 @@ struct Launch {
   // An open descriptor of the program file, started by fexecve instead of by a path; `program`
   // is then only its argument zero, empty if not set.
   int program_descriptor = -1;
-  // The size in bytes beyond which no file may grow in the program (RLIMIT_FSIZE); 0 for the
-  // run's OutputCap where the sink is a file, else none. SIGXFSZ is at its default in the
-  // program, which must keep the signal from killing it.
+  // The size in bytes beyond which no file may grow in the program (RLIMIT_FSIZE); 0 for
+  // none. SIGXFSZ is at its default in the program, which must keep the signal from killing it.
   unsigned long long file_size_limit = 0;
   // Started where /proc cannot be read: in a mount namespace of its own with an empty file
   // system over /proc. Where the test may not make one, the start fails with NoMountNamespace.
@@ -85,8 +84,9 @@ struct Session {
   std::string run;         // what a failure calls the run: how it was started, with what input
   // The line ends given to the program so far: typed, or in the input given at once.
   std::size_t line_ends = 0;
-  // The bytes taken so far from standard output and standard error together; once they pass
-  // OutputCap the program is ended, and `over_cap` set.
+  // The bytes taken so far from standard output and standard error together; once they, or
+  // all that the program has written wherever to, pass OutputCap, the program is ended and
+  // `over_cap` set.
   std::size_t taken = 0;
   bool over_cap = false;
 };
@@ -113,13 +113,14 @@ inline std::size_t LineEndsIn(std::string_view text) {
 
 // Calls `step` until it returns true. If the program of `session` has not got so far within
 // the deadline, ends the program, fails the test saying what was `awaited` of which run, and
-// returns false; false at once for a session whose program was never started. The deadline is
-// 10 seconds for a program that runs natively and 60 under emulation or Wine, whose start can
-// take seconds; the environment's TRANSPOSE_TEST_DEADLINE, in seconds, replaces it: where the
-// test runner times out a stalled test first and runs it again, a longer deadline here leaves
-// it to do so.
-bool AwaitOrEnd(const Session& session, std::string_view awaited,
-                const std::function<bool()>& step);
+// returns false; false at once for a session whose program was never started. Meanwhile a
+// program that has written more than its OutputCap, wherever to (Linux counts it; under Wine
+// only what the test takes counts), is ended and fails the test. The deadline is 10 seconds
+// for a program that runs natively and 60 under emulation or Wine, whose start can take
+// seconds; the environment's TRANSPOSE_TEST_DEADLINE, in seconds, replaces it: where the test
+// runner times out a stalled test first and runs it again, a longer deadline here leaves it to
+// do so.
+bool AwaitOrEnd(Session& session, std::string_view awaited, const std::function<bool()>& step);
 
 // The two sides of a pseudo-terminal, each closed on exec: the one the test types into and
 // reads from, and the program's terminal.
