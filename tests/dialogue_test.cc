@@ -126,6 +126,10 @@ TEST(DialogueTest, TheProgramGetsOnlyTheTestsEnvironment) {
   std::vector<std::string> seen;
   for (std::string variable; std::getline(environ_file, variable, '\0');)
     seen.push_back(variable);
+  // Wine's loader sets variables of its own for itself.
+  if (UnderWine())
+    std::erase_if(seen,
+                  [](const std::string& variable) { return variable.starts_with("WINELOADER"); });
   EXPECT_EQ(seen, ProgramEnvironment());
   Type(session, "1\n\n\n");
   ExpectCompleteRun(Finish(session, ""), Prompt, 1);

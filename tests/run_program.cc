@@ -790,6 +790,9 @@ std::vector<std::string> ProgramEnvironment() {
   // mix with the program's diagnostics.
   environment.push_back("WINEPREFIX=" TRANSPOSE_WINE_PREFIX);
   environment.push_back("WINEDEBUG=-all");
+  // Wine maps file names to Windows' by the locale's character set: one that holds every
+  // name the tests give a program file, whatever the developer's locale.
+  environment.push_back("LC_ALL=C.UTF-8");
 #endif
   return environment;
 }
