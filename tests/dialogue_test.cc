@@ -1,7 +1,11 @@
 // The dialogue as a user meets it, through the built program.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/run_checks.h"
 #include "tests/run_program.h"
@@ -109,6 +113,26 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
 
   Type(session, "done\n");
   ExpectCompleteRun(Finish(session, shown), Prompt, n);
+}
+
+// The program sees only the environment that the tests give it: the developer's locale or a
+// setting that the program might read one day changes nothing that the tests see.
+TEST(DialogueTest, TheProgramGetsOnlyTheTestsEnvironment) {
+  setenv("LANG", "en_US.UTF-8", 1);
+  setenv("TRANSPOSE_SEED", "1", 1);
+  Session session = Start(/*terminal=*/false);
+  ASSERT_TRUE(WaitUntilWaitingForInput(session));
+  std::ifstream environ_file("/proc/" + std::to_string(session.pid) + "/environ");
+  std::vector<std::string> seen;
+  for (std::string variable; std::getline(environ_file, variable, '\0');)
+    seen.push_back(variable);
+  // Wine's loader sets variables of its own for itself.
+  if (UnderWine())
+    std::erase_if(seen,
+                  [](const std::string& variable) { return variable.starts_with("WINELOADER"); });
+  EXPECT_EQ(seen, ProgramEnvironment());
+  Type(session, "1\n\n\n");
+  ExpectCompleteRun(Finish(session, ""), Prompt, 1);
 }
 
 }  // namespace

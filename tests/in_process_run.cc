@@ -5,7 +5,9 @@
 namespace stand_in {
 
 RunRecord RunWholeProgram(const RunSetup& setup) {
-  return RunProgram(setup, app::Run);
+  RunSetup bounded = setup;
+  bounded.output_limit = testing_support::OutputCap(testing_support::LineEndsIn(setup.input));
+  return RunProgram(bounded, app::Run);
 }
 
 testing_support::ProcessResult AsProcessResult(const RunRecord& record) {

@@ -17,7 +17,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,14 +31,6 @@
 namespace testing_support {
 
 namespace {
-
-// No run may hang the suite: past this the program is ended and the test fails.
-constexpr int RunSeconds = 60;
-// How long the program may take to answer the user: to show a text or to wait for input, in
-// seconds. Under Wine a program's start takes seconds when Wine has its own processes to start.
-int AnswerSeconds() {
-  return UnderWine() ? 60 : 10;
-}
 
 // The program under test: the one these tests were built for, or, where TRANSPOSE_PROGRAM_VARIABLE
 // names an environment variable, the program that variable names as the tests run. The tests of
@@ -86,6 +80,23 @@ const char* Emulator() {
   return nullptr;
 }
 
+// Whether the program runs under user-mode emulation: these are the tests of the cross-built
+// Linux programs (and of the amd64 one on an older processor model).
+constexpr bool UnderEmulation() {
+#ifdef TRANSPOSE_PROGRAM_VARIABLE
+  return true;
+#else
+  return false;
+#endif
+}
+
+// The deadline of one step of a run, in seconds; see AwaitOrEnd.
+int DeadlineSeconds() {
+  if (const char* set = getenv("TRANSPOSE_TEST_DEADLINE"))
+    return atoi(set);
+  return UnderWine() || UnderEmulation() ? 60 : 10;
+}
+
 struct Pipe {
   int read = -1;
   int write = -1;
@@ -116,12 +127,6 @@ void PrepareParent() {
     if (fcntl(fd, F_GETFD) == -1)
       open("/dev/null", O_RDWR);
   }
-#ifdef TRANSPOSE_WINE
-  // The prefix that the test run has prepared and keeps running; Wine's own messages would
-  // mix with the program's diagnostics.
-  setenv("WINEPREFIX", TRANSPOSE_WINE_PREFIX, 1);
-  setenv("WINEDEBUG", "-all", 1);
-#endif
 }
 
 std::string ReadFile(const std::string& path) {
@@ -190,10 +195,16 @@ void HideProc() {
   for (const std::string& arg : launch.arguments)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment = ProgramEnvironment();
+  std::vector<char*> envp;
+  for (std::string& variable : environment)
+    envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  // The loader or emulator is looked for on the test's own PATH, which the program never sees.
   if (launch.program_descriptor >= 0)
-    fexecve(launch.program_descriptor, argv.data(), environ);
+    fexecve(launch.program_descriptor, argv.data(), envp.data());
   else
-    execvp(argv[0], argv.data());
+    execvpe(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 
@@ -218,19 +229,49 @@ pid_t Spawn(const Launch& launch, int input, int output, int error) {
   return pid;
 }
 
-// Appends what is readable on `fd` to `text`; false at the end of the stream.
-bool Drain(int fd, std::string& text) {
+// Ends the session's program, which has written more than its OutputCap, and fails the test.
+void EndOverCap(Session& session) {
+  session.over_cap = true;
+  kill(session.pid, SIGKILL);
+  ADD_FAILURE() << session.run << " wrote more than " << OutputCap(session.line_ends)
+                << " bytes, more than any run that ends; the program was ended";
+}
+
+// The bytes that the process has written so far, wherever to, as the kernel counts them
+// (wchar in /proc/PID/io): output to a file or a device the test does not read counts too.
+// Always 0 under Wine, whose process also writes its requests to Wine's server.
+std::size_t WrittenBy(pid_t pid) {
+  if (UnderWine())
+    return 0;
+  std::istringstream counts(ReadFile("/proc/" + std::to_string(pid) + "/io"));
+  std::string name;
+  std::size_t count = 0;
+  while (counts >> name >> count) {
+    if (name == "wchar:")
+      return count;
+  }
+  return 0;
+}
+
+// Appends what is readable on `fd`, an output of the session's program, to `text`; false at
+// the end of the stream. Once the session is over its OutputCap, the program is ended and its
+// streams count as ended.
+bool Drain(Session& session, int fd, std::string& text) {
   char chunk[65536];
-  for (;;) {
+  while (!session.over_cap) {
     ssize_t bytes = read(fd, chunk, sizeof chunk);
     if (bytes > 0) {
       text.append(chunk, static_cast<std::size_t>(bytes));
+      session.taken += static_cast<std::size_t>(bytes);
+      if (session.taken > OutputCap(session.line_ends))
+        EndOverCap(session);
       continue;
     }
     if (bytes < 0 && errno == EINTR)
       continue;
     return bytes < 0 && errno == EAGAIN;
   }
+  return false;
 }
 
 void MakeNonBlocking(int fd) {
@@ -266,35 +307,87 @@ bool HasEnded(pid_t pid) {
 }
 
 // Appends what is readable on `fd` to `text`, and closes `fd` at the end of its stream.
-void DrainOrClose(int& fd, std::string& text) {
-  if (fd >= 0 && !Drain(fd, text))
+void DrainOrClose(Session& session, int& fd, std::string& text) {
+  if (fd >= 0 && !Drain(session, fd, text))
     CloseIfOpen(fd);
 }
 
-// Collects standard output and standard error, where they are pipes or a terminal, until the
-// program ends; returns how it ended.
-ProcessResult CollectUntilEnd(pid_t pid, int& output, int& error, std::string output_so_far) {
+// Collects the session's standard output and standard error, where they are pipes or a
+// terminal, until the program ends; returns how it ended.
+ProcessResult CollectUntilEnd(Session& session, std::string output_so_far) {
   ProcessResult outcome;
   outcome.output = std::move(output_so_far);
+  if (session.pid <= 0)
+    return outcome;
   int status = 0;
   rusage usage{};
-  bool ended = AwaitOrEnd(pid, RunSeconds, "the end of the run", [&] {
-    pollfd fds[2] = {{output, POLLIN, 0}, {error, POLLIN, 0}};
+  bool ended = AwaitOrEnd(session, "the end of the run", [&] {
+    pollfd fds[2] = {{session.output, POLLIN, 0}, {session.error, POLLIN, 0}};
     poll(fds, 2, 1);
-    DrainOrClose(output, outcome.output);
-    DrainOrClose(error, outcome.error);
-    return wait4(pid, &status, WNOHANG, &usage) == pid;
+    DrainOrClose(session, session.output, outcome.output);
+    DrainOrClose(session, session.error, outcome.error);
+    return wait4(session.pid, &status, WNOHANG, &usage) == session.pid;
   });
   if (!ended)
-    wait4(pid, &status, 0, &usage);
-  DrainOrClose(output, outcome.output);
-  DrainOrClose(error, outcome.error);
+    wait4(session.pid, &status, 0, &usage);
+  DrainOrClose(session, session.output, outcome.output);
+  DrainOrClose(session, session.error, outcome.error);
   if (WIFEXITED(status))
     outcome.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status))
     outcome.signal = WTERMSIG(status);
   outcome.peak_memory_kib = usage.ru_maxrss;
   return outcome;
+}
+
+// Names a run for its failures: its input, where that comes from and where the output goes.
+std::string Described(const Launch& launch) {
+  constexpr const char* Sources[] = {"a pipe",
+                                     "a file",
+                                     "/dev/null",
+                                     "a directory",
+                                     "a closed descriptor",
+                                     "a socket that resets"};
+  constexpr const char* Sinks[] = {"a pipe",
+                                   "a file",
+                                   "/dev/null",
+                                   "/dev/full",
+                                   "a closed descriptor",
+                                   "a pipe without a reader"};
+  constexpr std::size_t Shown = 40;
+  std::string input;
+  for (char character : std::string_view(launch.input).substr(0, Shown)) {
+    if (character == '\n') {
+      input += "\\n";
+    } else if (static_cast<unsigned char>(character) >= ' ' && character != '"' &&
+               character != '\\' && character != '\x7f') {
+      input += character;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(character));
+      input += escaped;
+    }
+  }
+  if (launch.input.size() > Shown)
+    input += "... (" + std::to_string(launch.input.size()) + " bytes)";
+  std::string described = launch.input_file.empty() ? "the run on input \"" + input + "\""
+                                                    : "the run on the file " + launch.input_file;
+  described += std::string(" from ") + Sources[static_cast<int>(launch.source)] + ", output to " +
+               Sinks[static_cast<int>(launch.sink)];
+  if (!launch.program.empty())
+    described += ", of " + launch.program;
+  return described;
+}
+
+// The line ends in the file at `path`, read a block at a time: it may be far larger than the
+// test should hold.
+std::size_t LineEndsInFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char block[65536];
+  std::size_t count = 0;
+  while (file.read(block, sizeof block) || file.gcount() > 0)
+    count += LineEndsIn(std::string_view(block, static_cast<std::size_t>(file.gcount())));
+  return count;
 }
 
 // Hands the program all of its input at once and ends it there. A pipe holds 64 KiB.
@@ -309,15 +402,18 @@ void SendAll(int& to_program, std::string_view input) {
 
 }  // namespace
 
-bool AwaitOrEnd(pid_t pid, int seconds, std::string_view awaited,
-                const std::function<bool()>& step) {
-  if (const char* set = getenv("TRANSPOSE_TEST_DEADLINE"))
-    seconds = atoi(set);
+bool AwaitOrEnd(Session& session, std::string_view awaited, const std::function<bool()>& step) {
+  if (session.pid <= 0)
+    return false;
+  const int seconds = DeadlineSeconds();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!step()) {
+    if (!session.over_cap && WrittenBy(session.pid) > OutputCap(session.line_ends))
+      EndOverCap(session);
     if (std::chrono::steady_clock::now() >= deadline) {
-      ADD_FAILURE() << "waited " << seconds << " s for " << awaited << "; the program was ended";
-      kill(pid, SIGKILL);
+      ADD_FAILURE() << session.run << ": waited " << seconds << " s for " << awaited
+                    << "; the program was ended";
+      kill(session.pid, SIGKILL);
       return false;
     }
   }
@@ -391,18 +487,21 @@ ProcessResult RunToEnd(const Launch& launch) {
   Pipe errors = MakePipe();
   int child_error = launch.close_standard_error ? -1 : errors.write;
 
-  pid_t pid = Spawn(launch, child_input, child_output, child_error);
+  Session run = {.output = from_program, .error = errors.read, .run = Described(launch)};
+  run.line_ends =
+      launch.input_file.empty() ? LineEndsIn(launch.input) : LineEndsInFile(launch.input_file);
+  run.pid = Spawn(launch, child_input, child_output, child_error);
   CloseIfOpen(child_input);
   CloseIfOpen(child_output);
   CloseIfOpen(errors.write);
 
   if (to_program >= 0)
     SendAll(to_program, launch.input);
-  for (int fd : {from_program, errors.read}) {
+  for (int fd : {run.output, run.error}) {
     if (fd >= 0)
       MakeNonBlocking(fd);
   }
-  ProcessResult outcome = CollectUntilEnd(pid, from_program, errors.read, "");
+  ProcessResult outcome = CollectUntilEnd(run, "");
   if (launch.sink == Sink::File)
     outcome.output = ReadFile(directory + "/output");
   std::remove((directory + "/input").c_str());
@@ -413,25 +512,78 @@ ProcessResult RunToEnd(const Launch& launch) {
 
 namespace {
 
+// Why a pseudo-terminal could not be opened: the call, the device and the system's error, and
+// whether that means the machine has no such device.
+struct TerminalFailure {
+  std::string what;
+  bool device_missing = false;
+};
+
+// The failure of `call` on `device` with `error`. A device that is missing, or that is not a
+// pseudo-terminal master (a pseudo-terminal call on it fails with EINVAL or ENOTTY), is one the
+// machine does not have.
+TerminalFailure FailureOf(std::string_view call, const std::string& device, int error) {
+  bool missing =
+      error == ENOENT || error == ENODEV || error == ENXIO || error == EINVAL || error == ENOTTY;
+  return {device + ": " + strerror(error) + " (" + std::string(call) + ")", missing};
+}
+
+// Opens a new pseudo-terminal, or says in `failure` why it cannot.
+PseudoTerminal TryOpenPseudoTerminal(TerminalFailure& failure) {
+  const std::string multiplexer = "/dev/ptmx";
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) {
+    failure = FailureOf("posix_openpt", multiplexer, errno);
+    return {};
+  }
+  char name[64];
+  int error = grantpt(master) != 0 || unlockpt(master) != 0 ? errno : 0;
+  std::string_view call = error != 0 ? "grantpt, unlockpt" : "ptsname";
+  if (error == 0)
+    error = ptsname_r(master, name, sizeof name);
+  if (error != 0) {
+    close(master);
+    failure = FailureOf(call, multiplexer, error);
+    return {};
+  }
+  int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) {
+    failure = FailureOf("open", name, errno);
+    close(master);
+    return {};
+  }
+  return {master, terminal};
+}
+
+// Sets the terminal's modes by `change`; fails the test where they cannot be read or set.
+void ChangeModes(int terminal, const std::function<void(termios&)>& change) {
+  termios mode;
+  if (tcgetattr(terminal, &mode) != 0) {
+    ADD_FAILURE() << "tcgetattr: " << strerror(errno);
+    return;
+  }
+  change(mode);
+  if (tcsetattr(terminal, TCSANOW, &mode) != 0)
+    ADD_FAILURE() << "tcsetattr: " << strerror(errno);
+}
+
 // Starts the program as Start does; on pipes, with the open file `output_file` as its standard
 // output instead of a pipe where that is not -1.
 Session StartSession(bool terminal, const std::string& program, int output_file) {
   PrepareParent();
   Session session;
-  Pipe errors = MakePipe();
+  session.run = std::string("the run on ") + (terminal ? "a terminal" : "pipes");
+  if (!program.empty())
+    session.run += " of " + program;
   int child_input, child_output;
   if (terminal) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    grantpt(master);
-    unlockpt(master);
-    int slave = OpenOrFail(ptsname(master), O_RDWR | O_NOCTTY);
-    termios mode;
-    tcgetattr(slave, &mode);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
-    session.input = session.output = master;
-    session.pending_input = slave;  // kept, to see how much typed input is still unread
-    child_input = child_output = slave;
+    PseudoTerminal pair = OpenPseudoTerminal();
+    if (pair.master < 0)
+      return session;
+    ChangeModes(pair.terminal, [](termios& mode) { cfmakeraw(&mode); });
+    session.input = session.output = pair.master;
+    session.pending_input = pair.terminal;  // kept, to see how much typed input is still unread
+    child_input = child_output = pair.terminal;
   } else {
     Pipe input = MakePipe();
     Pipe output =
@@ -441,6 +593,7 @@ Session StartSession(bool terminal, const std::string& program, int output_file)
     child_input = input.read;
     child_output = output.write;
   }
+  Pipe errors = MakePipe();
   session.pid = Spawn({.program = program}, child_input, child_output, errors.write);
   if (!terminal) {
     close(child_input);
@@ -456,6 +609,22 @@ Session StartSession(bool terminal, const std::string& program, int output_file)
 
 }  // namespace
 
+PseudoTerminal OpenPseudoTerminal() {
+  TerminalFailure failure;
+  PseudoTerminal pair = TryOpenPseudoTerminal(failure);
+  if (pair.master < 0)
+    ADD_FAILURE() << "no pseudo-terminal: " << failure.what;
+  return pair;
+}
+
+std::string NoPseudoTerminal() {
+  TerminalFailure failure;
+  PseudoTerminal pair = TryOpenPseudoTerminal(failure);
+  CloseIfOpen(pair.master);
+  CloseIfOpen(pair.terminal);
+  return failure.device_missing ? "the machine has no pseudo-terminal: " + failure.what : "";
+}
+
 Session Start(bool terminal, const std::string& program) {
   return StartSession(terminal, program, -1);
 }
@@ -465,35 +634,35 @@ Session StartWritingTo(int output) {
 }
 
 void EditLines(Session& session) {
-  termios mode;
-  tcgetattr(session.pending_input, &mode);
-  mode.c_lflag |= ICANON;
-  tcsetattr(session.pending_input, TCSANOW, &mode);
+  ChangeModes(session.pending_input, [](termios& mode) { mode.c_lflag |= ICANON; });
 }
 
 void Type(Session& session, std::string_view text) {
-  ASSERT_EQ(write(session.input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  session.line_ends += LineEndsIn(text);
+  ASSERT_EQ(write(session.input, text.data(), text.size()), static_cast<ssize_t>(text.size()))
+      << "typing into " << session.run << ": " << strerror(errno);
 }
 
 std::string TakeAvailable(Session& session) {
   std::string text;
-  Drain(session.output, text);
+  Drain(session, session.output, text);
   return text;
 }
 
 std::string ReadUntil(Session& session, std::string_view marker) {
   std::string text;
   std::string awaited = "the program to show \"" + std::string(marker) + "\"";
-  bool shown = AwaitOrEnd(session.pid, AnswerSeconds(), awaited, [&] {
+  bool shown = AwaitOrEnd(session, awaited, [&] {
     pollfd fd = {session.output, POLLIN, 0};
     poll(&fd, 1, 10);
     // Whatever a program that has ended wrote is there to read.
     bool ended = HasEnded(session.pid);
-    bool output_ended = !Drain(session.output, text) || ended;
+    bool output_ended = !Drain(session, session.output, text) || ended;
     return output_ended || text.find(marker) != std::string::npos;
   });
-  if (shown && text.find(marker) == std::string::npos)
-    ADD_FAILURE() << "the output ended before \"" << marker << "\"; got: " << text;
+  if (shown && !session.over_cap && text.find(marker) == std::string::npos)
+    ADD_FAILURE() << "the output of " << session.run << " ended before \"" << marker
+                  << "\"; got: " << text;
   return text;
 }
 
@@ -510,8 +679,7 @@ bool WaitUntilWaitingForInput(Session& session) {
     usleep(1000);
     return false;
   };
-  return AwaitOrEnd(session.pid, AnswerSeconds(), "the program to wait for input or to end",
-                    waiting_or_ended) &&
+  return AwaitOrEnd(session, "the program to wait for input or to end", waiting_or_ended) &&
          waiting;
 }
 
@@ -538,8 +706,7 @@ ProcessResult Finish(Session& session, std::string output_so_far) {
   if (session.input != session.output)
     CloseIfOpen(session.input);
   // Drained while waiting, so that a full pipe or terminal never holds the program up.
-  ProcessResult outcome =
-      CollectUntilEnd(session.pid, session.output, session.error, std::move(output_so_far));
+  ProcessResult outcome = CollectUntilEnd(session, std::move(output_so_far));
   CloseIfOpen(session.output);
   if (session.pending_input != session.input)
     CloseIfOpen(session.pending_input);
@@ -603,6 +770,31 @@ std::string DateIn2040(const std::string& path) {
 pid_t StartProgram(int input, int output, int error) {
   PrepareParent();
   return Spawn({}, input, output, error);
+}
+
+std::vector<std::string> ProgramEnvironment() {
+  // What each variable that the program is given is for. The emulator's settings are all
+  // named QEMU_: the processor model that the tests run on (QEMU_CPU), the address space that
+  // it reserves at once for 32-bit Wine (QEMU_RESERVED_VA). The sanitizers' settings reach the
+  // sanitize build's program.
+  constexpr std::string_view PassedOn[] = {"QEMU_", "ASAN_OPTIONS=", "UBSAN_OPTIONS="};
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view variable = *entry;
+    if (std::ranges::any_of(PassedOn,
+                            [&](std::string_view passed) { return variable.starts_with(passed); }))
+      environment.emplace_back(variable);
+  }
+#ifdef TRANSPOSE_WINE
+  // The prefix that the test run has prepared and keeps running; Wine's own messages would
+  // mix with the program's diagnostics.
+  environment.push_back("WINEPREFIX=" TRANSPOSE_WINE_PREFIX);
+  environment.push_back("WINEDEBUG=-all");
+  // Wine maps file names to Windows' by the locale's character set: one that holds every
+  // name the tests give a program file, whatever the developer's locale.
+  environment.push_back("LC_ALL=C.UTF-8");
+#endif
+  return environment;
 }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,24 +63,80 @@ struct ProcessResult {
   long peak_memory_kib = 0;  // the largest resident set the program had
 };
 
-// Runs the program to its end with all input given at once.
+// Runs the program to its end with all input given at once. A run that passes the deadline
+// (AwaitOrEnd) or writes more than its OutputCap is ended and fails the test, which names its
+// input, source and sink.
 ProcessResult RunToEnd(const Launch& launch);
 
-// Calls `step` until it returns true. If the program `pid` has not got so far within `seconds`,
-// ends the program, fails the test saying what was `awaited`, and returns false. The
-// environment's TRANSPOSE_TEST_DEADLINE, in seconds, replaces `seconds`: where the test runner
-// times out a stalled test first and runs it again, a longer deadline here leaves it to do so.
-bool AwaitOrEnd(pid_t pid, int seconds, std::string_view awaited,
-                const std::function<bool()>& step);
+// The environment that every program the tests start gets, and all of it: what the program's
+// system, its emulator and Wine need, and nothing else of the test's own, so that a variable
+// of the developer's (a locale, a time zone, a setting that the program might read) changes
+// nothing that the tests see. Each entry is NAME=VALUE.
+std::vector<std::string> ProgramEnvironment();
 
 // A running program whose standard input and output are a pipe pair or one pseudo-terminal.
 struct Session {
-  pid_t pid = -1;
+  pid_t pid = -1;          // -1 where it could not be started; the test has failed then
   int input = -1;          // write end: what the user types
   int output = -1;         // read end: what the program shows
   int error = -1;          // standard error, a pipe
   int pending_input = -1;  // where the typed but unread input can be counted
+  std::string run;         // what a failure calls the run: how it was started, with what input
+  // The line ends given to the program so far: typed, or in the input given at once.
+  std::size_t line_ends = 0;
+  // The bytes taken so far from standard output and standard error together; once they, or
+  // all that the program has written wherever to, pass OutputCap, the program is ended and
+  // `over_cap` set.
+  std::size_t taken = 0;
+  bool over_cap = false;
 };
+
+// The most bytes that a run may write to standard output and standard error together before it
+// is taken for one that never ends, given the line ends of its input: four times the most that
+// a complete run writes, which is a run of the largest size after an entry on every line, and
+// one after them, was rejected (under Wine, its console draws a little more). The same cap
+// holds for the runs on the stand-in (tests/in_process_run.h).
+inline std::size_t OutputCap(std::size_t line_ends) {
+  constexpr std::size_t Margin = 4;
+  const std::size_t asked_again = Rejection().size() + Prompt.size();
+  return Margin * (CompleteRunSize(Prompt, LargestSize) + (line_ends + 1) * asked_again);
+}
+
+// The line ends in `text` as OutputCap counts them: a line feed or a carriage return, which is
+// how Enter reaches a console.
+inline std::size_t LineEndsIn(std::string_view text) {
+  std::size_t count = 0;
+  for (char character : text)
+    count += character == '\n' || character == '\r';
+  return count;
+}
+
+// Calls `step` until it returns true. If the program of `session` has not got so far within
+// the deadline, ends the program, fails the test saying what was `awaited` of which run, and
+// returns false; false at once for a session whose program was never started. Meanwhile a
+// program that has written more than its OutputCap, wherever to (Linux counts it; under Wine
+// only what the test takes counts), is ended and fails the test. The deadline is 10 seconds
+// for a program that runs natively and 60 under emulation or Wine, whose start can take
+// seconds; the environment's TRANSPOSE_TEST_DEADLINE, in seconds, replaces it: where the test
+// runner times out a stalled test first and runs it again, a longer deadline here leaves it to
+// do so.
+bool AwaitOrEnd(Session& session, std::string_view awaited, const std::function<bool()>& step);
+
+// The two sides of a pseudo-terminal, each closed on exec: the one the test types into and
+// reads from, and the program's terminal.
+struct PseudoTerminal {
+  int master = -1;
+  int terminal = -1;
+};
+
+// Opens a new pseudo-terminal; where it cannot, fails the test, naming the call and the device,
+// and returns one whose sides are -1.
+PseudoTerminal OpenPseudoTerminal();
+
+// Where the machine has no pseudo-terminal to give (no /dev/ptmx, no pseudo-terminal master
+// there, or no /dev/pts for its other side): which device is missing, and why. "" where it has
+// one, also where opening one fails otherwise, which OpenPseudoTerminal then reports.
+std::string NoPseudoTerminal();
 
 // Starts the program, the built one unless `program` names another; on a terminal, one in raw
 // mode, so that bytes pass unchanged.
@@ -95,10 +152,12 @@ void EditLines(Session& session);
 
 void Type(Session& session, std::string_view text);
 
-// Everything the program has written so far that has not been read yet.
+// Everything the program has written so far that has not been read yet, as far as OutputCap
+// allows.
 std::string TakeAvailable(Session& session);
 
-// Reads until what was read contains `marker`; returns all that was read.
+// Reads until what was read contains `marker`, as far as the deadline and OutputCap allow;
+// returns all that was read.
 std::string ReadUntil(Session& session, std::string_view marker);
 
 // Waits until the program sits in a read of standard input with nothing left to read: it is
@@ -117,7 +176,8 @@ void ExpectWholeBlocksAtEachPause(Session& session, int n,
 // of it fails.
 void HangUp(Session& session);
 
-// Ends the input, reads the rest of the output and waits for the exit.
+// Ends the input, reads the rest of the output and waits for the exit, as far as the deadline
+// and OutputCap allow.
 ProcessResult Finish(Session& session, std::string output_so_far);
 
 // A fresh directory, in TMPDIR where that is set, else in /tmp.

@@ -30,12 +30,14 @@ struct Machine {
   RunRecord* record;
   std::size_t input_position;
   std::size_t reads_delivered;  // the reads that did not fail
+  std::size_t handed_out;       // bytes handed to standard output and standard error
+  std::size_t idle_calls;       // counted calls that moved no byte
 };
 
 const RunSetup Idle = {.discard_output = true,
-                       .call_limit = std::numeric_limits<std::size_t>::max()};
+                       .output_limit = std::numeric_limits<std::size_t>::max()};
 RunRecord IdleRecord;
-Machine Current = {&Idle, &IdleRecord, 0, 0};
+Machine Current = {&Idle, &IdleRecord, 0, 0, 0, 0};
 
 // Carries the exit status from platform::ExitProcess back to RunProgram, past the program's
 // own frames, which hold nothing that needs cleaning up.
@@ -43,15 +45,43 @@ struct ProcessEnded {
   int status;
 };
 
+// Ends a run that never ends, naming it by the start of its input.
+[[noreturn]] void AbortEndlessRun(const char* what) {
+  constexpr std::size_t Shown = 40;
+  std::string_view input = Current.setup->input;
+  std::string start;
+  for (char character : input.substr(0, Shown)) {
+    bool plain = character >= ' ' && character < '\x7f' && character != '"' && character != '\\';
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(character));
+    start += character == '\n' ? "\\n" : plain ? std::string(1, character) : escaped;
+  }
+  std::fprintf(stderr,
+               "stand-in platform: the run on input \"%s\"%s (%zu bytes) %s, more than any run "
+               "that ends\n",
+               start.c_str(), input.size() > Shown ? "..." : "", input.size(), what);
+  std::abort();
+}
+
 // Counts a read or write of standard input or output; true when it is the one to fail.
 bool CountedCallFails() {
   std::size_t call = ++Current.record->counted_calls;
-  if (call > Current.setup->call_limit) {
-    std::fprintf(stderr, "stand-in platform: the run made more than %zu calls; it hangs\n",
-                 Current.setup->call_limit);
-    std::abort();
-  }
   return call == Current.setup->failing_call;
+}
+
+// Counts the bytes that a call of a run moved; aborts a run that is past its limits.
+void CountMoved(std::size_t bytes, Stream stream) {
+  Machine& machine = Current;
+  if (machine.setup == &Idle)
+    return;  // outside a run, as a benchmark calls, nothing is limited
+  if (stream != Stream::Input)
+    machine.handed_out += bytes;
+  if (bytes == 0)
+    ++machine.idle_calls;
+  if (machine.handed_out > machine.setup->output_limit)
+    AbortEndlessRun("wrote more than its output_limit");
+  if (machine.idle_calls > IdleCallLimit + machine.setup->read_sizes.size())
+    AbortEndlessRun("made more than IdleCallLimit calls that moved nothing");
 }
 
 void Record(Stream stream, std::string_view bytes, bool failed, std::size_t asked = 0) {
@@ -69,14 +99,14 @@ Stream StreamOf(platform::Handle handle) {
 
 RunRecord RunProgram(const RunSetup& setup, const std::function<void()>& program) {
   RunRecord record;
-  Current = {&setup, &record, 0, 0};
+  Current = {&setup, &record, 0, 0, 0, 0};
   try {
     program();
     record.exit_status = 0;
   } catch (const ProcessEnded& end) {
     record.exit_status = end.status;
   }
-  Current = {&Idle, &IdleRecord, 0, 0};
+  Current = {&Idle, &IdleRecord, 0, 0, 0, 0};
   return record;
 }
 
@@ -127,6 +157,7 @@ Transfer ReadSome(Handle handle, char* buffer, std::size_t capacity) {
   const stand_in::RunSetup& setup = *Current.setup;
   if (stand_in::CountedCallFails()) {
     stand_in::Record(stand_in::Stream::Input, "", true, capacity);
+    stand_in::CountMoved(0, stand_in::Stream::Input);
     return {0, setup.error};
   }
   std::size_t turn = Current.reads_delivered++;
@@ -135,6 +166,7 @@ Transfer ReadSome(Handle handle, char* buffer, std::size_t capacity) {
   std::memcpy(buffer, setup.input.data() + Current.input_position, count);
   Current.input_position += count;
   stand_in::Record(stand_in::Stream::Input, {buffer, count}, false, capacity);
+  stand_in::CountMoved(count, stand_in::Stream::Input);
   return {count, 0};
 }
 
@@ -144,6 +176,7 @@ Transfer WriteSome(Handle handle, const char* data, std::size_t size) {
   bool fails = stream != stand_in::Stream::Error && stand_in::CountedCallFails();
   std::size_t count = setup.write_size != 0 && size > setup.write_size ? setup.write_size : size;
   stand_in::Record(stream, {data, fails ? size : count}, fails);
+  stand_in::CountMoved(fails ? 0 : count, stream);
   if (fails)
     return {0, setup.error};
   if (stream == stand_in::Stream::Error)

@@ -2,8 +2,11 @@
 // a fuzz target: the platform layer's functions, with standard input served from given bytes,
 // standard output and standard error taken into memory, any one read or write made to fail,
 // clocks that read what they are told, and the end of the process returning to the caller.
-// Each function it leaves out is the real platform layer's. It runs whatever code it is given;
-// tests/in_process_run.h runs the whole program on it.
+// It defines every platform function that reads the state of the machine it runs on (the
+// clocks, the module name, the standard handles, any that would read the environment), so
+// that no run on it depends on the developer's machine; each function it leaves out is the
+// real platform layer's, which must be pure, as SystemErrorMessage's table is. It runs
+// whatever code it is given; tests/in_process_run.h runs the whole program on it.
 #ifndef TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 #define TRANSPOSE_TESTS_STAND_IN_PLATFORM_H_
 
@@ -41,9 +44,17 @@ struct RunSetup {
   bool output_kind_unknown = false;  // the type of standard output cannot be told
   // Standard output is dropped and no call is recorded, as a benchmark needs.
   bool discard_output = false;
-  // Past this many reads and writes the run is taken for a hang, and the process aborts.
-  std::size_t call_limit = 10000000;
+  // A run that hands more bytes than this to standard output and standard error together, or
+  // makes more than IdleCallLimit reads and writes that move no byte beyond the reads of
+  // nothing that read_sizes asks for, is taken for one that never ends: the stand-in aborts
+  // the process, naming the run by its input, before the record grows large. RunWholeProgram
+  // sets it from the tests' model.
+  std::size_t output_limit = std::size_t{1} << 20;
 };
+
+// More reads and writes that move no byte than any run that ends makes: a run makes a read of
+// nothing where its input ends, and a failed call, a few times at most.
+inline constexpr std::size_t IdleCallLimit = 1000;
 
 enum class Stream { Input, Output, Error };
 

@@ -6,14 +6,17 @@
 #include <set>
 #include <string>
 
+#include "tests/pseudo_terminal_test.h"
 #include "tests/run_checks.h"
 #include "tests/run_program.h"
 
 namespace testing_support {
 namespace {
 
+using TerminalTest = PseudoTerminalTest;
+
 // On a terminal every statement reaches the screen at once.
-TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
+TEST_F(TerminalTest, ShowsEachStatementBeforeWaiting) {
   Session session = Start(/*terminal=*/true);
   std::string shown = ReadUntil(session, Prompt);
   EXPECT_EQ(shown, Prompt);
@@ -42,7 +45,7 @@ TEST(TerminalTest, ShowsEachStatementBeforeWaiting) {
 
 // Ctrl+D ends a terminal's input for the rest of the run, though the terminal would deliver
 // more lines: at the first pause it lets the run go on, and every later pause meets the end too.
-TEST(TerminalTest, CtrlDAtTheFirstPauseEndsTheInputForGood) {
+TEST_F(TerminalTest, CtrlDAtTheFirstPauseEndsTheInputForGood) {
   Session session = Start(/*terminal=*/true);
   EditLines(session);
   std::string shown = ReadUntil(session, Prompt);
@@ -59,7 +62,7 @@ TEST(TerminalTest, CtrlDAtTheFirstPauseEndsTheInputForGood) {
 
 // A terminal that goes away while the program waits at a pause fails that pause's read. Every
 // pause is the one statement that ends a printout, so their diagnostics name one address.
-TEST(TerminalTest, GoneAtAPauseStopsTheRun) {
+TEST_F(TerminalTest, GoneAtAPauseStopsTheRun) {
   std::set<std::string> addresses;
   for (int pauses_passed = 0; pauses_passed < Printouts; ++pauses_passed) {
     SCOPED_TRACE(pauses_passed);

@@ -5,11 +5,14 @@
 #include <set>
 #include <string>
 
+#include "tests/pseudo_terminal_test.h"
 #include "tests/run_checks.h"
 #include "tests/wine_harness.h"
 
 namespace testing_support {
 namespace {
+
+using WindowsConsoleTest = PseudoTerminalTest;
 
 const std::string Again = Rejection() + std::string(Prompt);
 
@@ -19,7 +22,7 @@ constexpr std::string_view EnterEcho = "\r\n";
 
 // On a console every statement is shown at once: the prompt before anything is typed, the
 // rejection and the new prompt, then each printout with its pause before the next key.
-TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
+TEST_F(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
   ConsoleSession console = StartOnConsole();
   ScreenUntil(console, Prompt);
   EXPECT_EQ(ScreenWhenQuiet(console), Prompt) << "the prompt alone, then a wait";
@@ -54,7 +57,7 @@ TEST(WindowsConsoleTest, ConsoleShowsEachStatementBeforeWaiting) {
 
 // A console that goes away while the program waits at a pause fails that pause's read. Every
 // pause is the one statement that ends a printout, so their diagnostics name one address.
-TEST(WindowsConsoleTest, ConsoleGoneAtAPauseStopsTheRun) {
+TEST_F(WindowsConsoleTest, ConsoleGoneAtAPauseStopsTheRun) {
   std::set<std::string> addresses;
   for (int pauses_passed = 0; pauses_passed < Printouts; ++pauses_passed) {
     SCOPED_TRACE(pauses_passed);
@@ -72,7 +75,7 @@ TEST(WindowsConsoleTest, ConsoleGoneAtAPauseStopsTheRun) {
 }
 
 // Ctrl+Z then Enter ends the input on a console, as byte 26 does in a pipe or a file.
-TEST(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
+TEST_F(WindowsConsoleTest, CtrlZThenEnterEndsTheInput) {
   // At the prompt no size can come any more.
   ConsoleSession at_prompt = StartOnConsole();
   ScreenUntil(at_prompt, Prompt);

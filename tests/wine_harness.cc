@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@ namespace {
 
 // Longer than the console takes to answer a key on a busy machine.
 constexpr int QuietMilliseconds = 1500;
-// Wine's console can take some seconds for its first key, while Wine starts its desktop.
-constexpr int DeadlineSeconds = 60;
 
 // Appends what the console draws within `milliseconds`; false if it drew nothing.
 bool ReadDrawing(ConsoleSession& console, int milliseconds) {
@@ -32,21 +31,23 @@ bool ReadDrawing(ConsoleSession& console, int milliseconds) {
 }  // namespace
 
 ConsoleSession StartOnConsole() {
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  grantpt(master);
-  unlockpt(master);
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ConsoleSession console;
+  console.session.run = "the run on Wine's console";
+  PseudoTerminal pair = OpenPseudoTerminal();
+  if (pair.master < 0)
+    return console;
   termios mode;
-  tcgetattr(terminal, &mode);
+  bool read = tcgetattr(pair.terminal, &mode) == 0;
   mode.c_cc[VSUSP] = _POSIX_VDISABLE;
-  tcsetattr(terminal, TCSANOW, &mode);
+  if (!read || tcsetattr(pair.terminal, TCSANOW, &mode) != 0)
+    ADD_FAILURE() << "the terminal keeps its suspend key: " << strerror(errno);
   int errors[2];
   EXPECT_EQ(pipe2(errors, O_CLOEXEC), 0);
 
-  ConsoleSession console;
-  console.session.pid = StartProgram(terminal, terminal, errors[1]);
-  close(terminal);
+  console.session.pid = StartProgram(pair.terminal, pair.terminal, errors[1]);
+  close(pair.terminal);
   close(errors[1]);
+  int master = pair.master;
   console.session.input = console.session.output = master;
   console.session.error = errors[0];
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
@@ -80,21 +81,20 @@ std::string ScreenUntil(ConsoleSession& console, std::string_view marker) {
       screen = CleanScreen(console.drawn);
     return false;
   };
-  if (!AwaitOrEnd(console.session.pid, DeadlineSeconds,
-                  "the console to show \"" + std::string(marker) + "\"", shown))
+  if (!AwaitOrEnd(console.session, "the console to show \"" + std::string(marker) + "\"", shown))
     ADD_FAILURE() << "it shows: " << screen;
   return screen;
 }
 
 std::string ScreenWhenQuiet(ConsoleSession& console) {
-  while (ReadDrawing(console, QuietMilliseconds)) {
-  }
+  AwaitOrEnd(console.session, "the console to stop drawing",
+             [&] { return !ReadDrawing(console, QuietMilliseconds); });
   return CleanScreen(console.drawn);
 }
 
 void TypeKeys(ConsoleSession& console, std::string_view keys) {
   // The console turns the terminal's line editing off when it sets its modes.
-  AwaitOrEnd(console.session.pid, DeadlineSeconds, "the console to set the terminal's modes", [&] {
+  AwaitOrEnd(console.session, "the console to set the terminal's modes", [&] {
     termios mode;
     if (tcgetattr(console.session.input, &mode) != 0 || (mode.c_lflag & ICANON) == 0)
       return true;
