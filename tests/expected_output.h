@@ -185,6 +185,26 @@ struct Diagnostic {
 // Takes `error` apart; nothing when it is not exactly one diagnostic.
 std::optional<Diagnostic> ParseDiagnostic(std::string_view error);
 
+// The most bytes that a run may write to standard output and standard error together before it
+// is taken for one that never ends, given the line ends of its input: four times the most that
+// a complete run writes, which is a run of the largest size after an entry on every line, and
+// one after them, was rejected (under Wine, its console draws a little more). The same cap
+// holds for the runs on the stand-in (tests/in_process_run.h).
+inline std::size_t OutputCap(std::size_t line_ends) {
+  constexpr std::size_t Margin = 4;
+  const std::size_t asked_again = Rejection().size() + Prompt.size();
+  return Margin * (CompleteRunSize(Prompt, LargestSize) + (line_ends + 1) * asked_again);
+}
+
+// The line ends in `text` as OutputCap counts them: a line feed or a carriage return, which is
+// how Enter reaches a console.
+inline std::size_t LineEndsIn(std::string_view text) {
+  std::size_t count = 0;
+  for (char character : text)
+    count += character == '\n' || character == '\r';
+  return count;
+}
+
 }  // namespace testing_support
 
 #endif  // TRANSPOSE_TESTS_EXPECTED_OUTPUT_H_

@@ -12,7 +12,7 @@
 namespace stand_in {
 
 // Runs the whole program from its start to its exit on `setup`, its output_limit the OutputCap
-// of its input (tests/run_program.h).
+// of its input (tests/expected_output.h).
 RunRecord RunWholeProgram(const RunSetup& setup);
 
 // A run on the stand-in as the checks of runs of the built program take it.

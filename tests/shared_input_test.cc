@@ -79,13 +79,15 @@ SharedRun RunSharingInput(Source source, const std::string& input) {
     ADD_FAILURE() << "no descriptors for the run: " << errno;
     return run;
   }
-  pid_t pid = StartProgram(fd, output[1], error[1]);
+  Session session = {.pid = StartProgram(fd, output[1], error[1]),
+                     .run = std::string("the run that shares its input, a ") +
+                            (source == Source::File ? "file" : "pipe") + ", with the next command"};
   close(output[1]);
   close(error[1]);
   // The run writes less than a pipe holds, so it ends before its output is read.
   int status = 0;
-  AwaitOrEnd(pid, 120, "the end of the run", [&] {
-    if (waitpid(pid, &status, WNOHANG) == pid)
+  AwaitOrEnd(session, "the end of the run", [&] {
+    if (waitpid(session.pid, &status, WNOHANG) == session.pid)
       return true;
     usleep(1000);
     return false;
