@@ -63,7 +63,7 @@ build_has_work = [[ CMakePresets.json -nt build/$(PRESET)/configured || ! -e $(P
 
 # Lists the targets, one line each.
 help:
-	@printf '%-21s%s\n' \
+	@printf '%-23s%s\n' \
 	  all 'builds the program, build/default/transpose (the default target: plain make)' \
 	  run 'builds the program quietly and starts it' \
 	  test 'builds the Linux program and its tests and runs them; the other builds and checks' \
