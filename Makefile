@@ -1,5 +1,8 @@
-# Shortcuts over the CMake presets. CI sets CI=true and so builds with warnings as errors.
-PRESET := $(if $(CI),ci,default)
+# Shortcuts over the CMake presets. WARNINGS_AS_ERRORS=ON, as CI builds, makes every warning an
+# error: make test and make take the ci preset, and every configure here is told so.
+WARNINGS_AS_ERRORS ?= OFF
+PRESET := $(if $(filter ON,$(WARNINGS_AS_ERRORS)),ci,default)
+configure_options := -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 # A failure anywhere in a pipeline fails the recipe line.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
@@ -12,7 +15,7 @@ VERSION = $(shell sed -n 's/^project.transpose VERSION \([0-9.]*\).*/\1/p' CMake
 
 # Configures and builds each preset named in $(1), with the cache settings in $(2).
 build_presets = for preset in $(1); do \
-	  cmake --preset $$preset $(2) && \
+	  cmake --preset $$preset $(configure_options) $(2) && \
 	  cmake --build --preset $$preset || exit 1; \
 	done
 
@@ -38,7 +41,7 @@ all: build/$(PRESET)/configured
 
 # A configure from the preset, and make's record of it, which CMake never reads.
 build/%/configured: CMakePresets.json
-	cmake --preset $*
+	cmake --preset $* $(configure_options)
 	touch $@
 
 # Builds the program and starts it. The build's output is shown only when the build fails, so
@@ -60,7 +63,7 @@ build_has_work = [[ CMakePresets.json -nt build/$(PRESET)/configured || ! -e $(P
 
 # Lists the targets, one line each.
 help:
-	@printf '%-21s%s\n' \
+	@printf '%-23s%s\n' \
 	  all 'builds the program, build/default/transpose (the default target: plain make)' \
 	  run 'builds the program quietly and starts it' \
 	  test 'builds the Linux program and its tests and runs them; the other builds and checks' \
@@ -85,7 +88,7 @@ help:
 	  dist 'writes the source package, build/packages/transpose-VERSION.tar.gz (git archive)' \
 	  test-installed 'the end-to-end tests on an installed program: PROGRAM=/usr/bin/transpose' \
 	  help 'lists these targets' \
-	  CI=true 'with any target: warnings as errors, as CI builds'
+	  WARNINGS_AS_ERRORS=ON 'with any target: warnings as errors, as CI builds'
 
 # Builds the Linux build with its tests and runs them: unit tests, the in-process tests and the
 # end-to-end tests on build/$(PRESET)/transpose. windows, windows32, linux (linux-ARCH) and
@@ -115,12 +118,13 @@ windows32:
 
 # Builds everything with clang under AddressSanitizer and UBSan and runs every test on it.
 sanitize:
-	cmake --workflow --preset sanitize
+	$(call build_presets,sanitize)
+	ctest --preset sanitize
 
 # Builds the fuzz targets and runs each for FUZZ_SECONDS from the committed seed corpus.
 FUZZ_SECONDS ?= 60
 fuzz:
-	cmake --preset fuzz
+	cmake --preset fuzz $(configure_options)
 	cmake --build --preset fuzz
 	fuzz/run $(FUZZ_SECONDS)
 
@@ -132,7 +136,7 @@ COMPILER ?= gcc
 BENCH_PRESET := $(if $(filter clang,$(COMPILER)),bench-clang,bench)
 bench-build:
 	$(if $(filter gcc clang,$(COMPILER)),,$(error COMPILER must be gcc or clang))
-	cmake --preset $(BENCH_PRESET)
+	cmake --preset $(BENCH_PRESET) $(configure_options)
 	cmake --build --preset $(BENCH_PRESET)
 
 bench: bench-build
