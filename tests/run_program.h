@@ -68,10 +68,10 @@ struct ProcessResult {
 // input, source and sink.
 ProcessResult RunToEnd(const Launch& launch);
 
-// The environment that every program the tests start gets, and all of it: what the program's
-// system, its emulator and Wine need, and nothing else of the test's own, so that a variable
-// of the developer's (a locale, a time zone, a setting that the program might read) changes
-// nothing that the tests see. Each entry is NAME=VALUE.
+// The environment that the tests start every program with: what the program's system, its
+// emulator and Wine need, and nothing else of the test's own, so that a variable of the
+// developer's (a locale, a time zone, a setting that the program might read) changes nothing
+// that the tests see. Each entry is NAME=VALUE.
 std::vector<std::string> ProgramEnvironment();
 
 // A running program whose standard input and output are a pipe pair or one pseudo-terminal.
