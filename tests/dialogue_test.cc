@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,7 +131,11 @@ TEST(DialogueTest, TheProgramGetsOnlyTheTestsEnvironment) {
   if (UnderWine())
     std::erase_if(seen,
                   [](const std::string& variable) { return variable.starts_with("WINELOADER"); });
-  EXPECT_EQ(seen, ProgramEnvironment());
+  // In any order: 32-bit Wine, under its emulator, hands the variables on in another.
+  std::vector<std::string> given = ProgramEnvironment();
+  std::ranges::sort(seen);
+  std::ranges::sort(given);
+  EXPECT_EQ(seen, given);
   Type(session, "1\n\n\n");
   ExpectCompleteRun(Finish(session, ""), Prompt, 1);
 }
