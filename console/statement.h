@@ -30,9 +30,9 @@ namespace console {
 // now; then the check.
 void EndStatementWithWork();
 
-// Ends a write statement. Every cell of a printout ends one, and nearly always there is nothing
-// to do: the output is block-wise and no failure is pending. Always inlined, so that the
-// call below returns into the statement; out of line, every statement would share the return
+// Ends a write statement. Every cell of a printout ends one, and where the output is block-wise
+// and no failure is pending there is nothing to do. Always inlined, so that the call below
+// returns into the statement; out of line, every statement would share the return
 // address inside EndStatement.
 [[gnu::always_inline]] inline void EndStatement() {
   if (OutputPerStatement() || FailurePending()) [[unlikely]]

@@ -116,8 +116,8 @@ TEST(DialogueTest, PipesGetBlocksAndPausesWaitForALine) {
   ExpectCompleteRun(Finish(session, shown), Prompt, n);
 }
 
-// The program sees only the environment that the tests give it: the developer's locale or a
-// setting that the program might read one day changes nothing that the tests see.
+// The program sees only the environment that the tests give it: no variable of the developer's,
+// a locale or any other, changes what the tests see.
 TEST(DialogueTest, TheProgramGetsOnlyTheTestsEnvironment) {
   setenv("LANG", "en_US.UTF-8", 1);
   setenv("TRANSPOSE_SEED", "1", 1);
